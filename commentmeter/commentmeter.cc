@@ -1,0 +1,69 @@
+// commentmeter: asks for a program name, mirrors the comments of the source
+// file <name>.dpr into <name>.cmt and reports the comment share.
+#include <string>
+
+#include "commentmeter/scan_source.h"
+#include "console/checks.h"
+#include "console/program.h"
+#include "console/text_channel.h"
+
+namespace commentmeter {
+namespace {
+
+using console::CheckedAdd;
+using console::CheckedMultiply;
+using console::CheckIO;
+
+console::TextChannel SourceFile;
+console::TextChannel MirrorFile;
+
+void WriteCountLine(int32_t count, const char* text) {
+  console::TextChannel& output = console::StandardOutput();
+  console::WriteInteger(output, count, 7);
+  console::WriteText(output, text);
+  console::WriteLineEnd(output);
+  CheckIO();
+}
+
+void Main() {
+  console::TextChannel& input = console::StandardInput();
+  console::TextChannel& output = console::StandardOutput();
+
+  console::WriteText(output, "welk programma is te beoordelen : ");
+  console::FlushIfConsole(output);
+  CheckIO();
+  std::string name = console::ReadLineText(input);
+  console::SkipLine(input);
+  CheckIO();
+
+  CommentCount = 0;
+  OtherCount = 0;
+  console::CreateForWriting(MirrorFile, name + ".cmt");
+  CheckIO();
+  console::OpenForReading(SourceFile, name + ".dpr");
+  CheckIO();
+  ScanSource(SourceFile, MirrorFile);
+  console::CloseChannel(SourceFile);
+  CheckIO();
+  console::CloseChannel(MirrorFile);
+  CheckIO();
+
+  WriteCountLine(CheckedAdd(CommentCount, OtherCount), " karakters in totaal");
+  WriteCountLine(CommentCount, " karakters commentaar");
+  int32_t scaled = CheckedMultiply(CommentCount, 100);
+  int32_t total = CheckedAdd(CommentCount, OtherCount);
+  // Extended precision; a total of 0 makes this 0/0, which fails.
+  long double share = static_cast<long double>(scaled) / static_cast<long double>(total);
+  console::WriteReal(output, share, 6, 1);
+  console::WriteText(output, "% commentaar");
+  console::WriteLineEnd(output);
+  CheckIO();
+
+  console::SkipLine(input);
+  CheckIO();
+}
+
+}  // namespace
+}  // namespace commentmeter
+
+int main() { return console::RunProgram(commentmeter::Main); }

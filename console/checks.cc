@@ -1,0 +1,21 @@
+#include "console/checks.h"
+
+#include "console/failures.h"
+
+namespace console {
+
+void RaiseFailure(int32_t index, const void* address) { ThrowFailure(index, address); }
+
+__attribute__((noinline)) void RaiseIntOverflow() {
+  RaiseFailure(kFailureIntOverflow, __builtin_return_address(0));
+}
+
+__attribute__((noinline)) void RaiseRangeError() {
+  RaiseFailure(kFailureRange, __builtin_return_address(0));
+}
+
+__attribute__((noinline)) void RaiseIOError() {
+  RaiseFailure(kFailureIO, __builtin_return_address(0));
+}
+
+}  // namespace console

@@ -1,0 +1,41 @@
+// Run-time checks. On the normal path each costs one test inline; a failed
+// check raises its failure at the code address right after the check, in the
+// routine that made it.
+#pragma once
+
+#include <cstdint>
+
+#include "console/text_channel.h"
+
+namespace console {
+
+// Builds the failure object for `index` and raises it at `address`.
+[[noreturn]] void RaiseFailure(int32_t index, const void* address);
+
+// Out of line, so that the return address names the failing check's caller.
+[[noreturn]] void RaiseIntOverflow();
+[[noreturn]] void RaiseRangeError();
+[[noreturn]] void RaiseIOError();
+
+inline int32_t CheckedAdd(int32_t a, int32_t b) {
+  int32_t sum;
+  if (__builtin_add_overflow(a, b, &sum)) [[unlikely]] RaiseIntOverflow();
+  return sum;
+}
+
+inline int32_t CheckedMultiply(int32_t a, int32_t b) {
+  int32_t product;
+  if (__builtin_mul_overflow(a, b, &product)) [[unlikely]] RaiseIntOverflow();
+  return product;
+}
+
+inline int32_t CheckRange(int32_t value, int32_t low, int32_t high) {
+  if (value < low || value > high) [[unlikely]] RaiseRangeError();
+  return value;
+}
+
+inline void CheckIO() {
+  if (PendingIOError != 0) [[unlikely]] RaiseIOError();
+}
+
+}  // namespace console

@@ -1,0 +1,84 @@
+#include "console/failure_report.h"
+
+#include <cstring>
+
+#include "console/system_faults.h"
+#include "console/text_channel.h"
+
+namespace console {
+namespace {
+
+// Appends to a bounded text, dropping what does not fit.
+struct BoundedText {
+  char* out;
+  int length;
+  int capacity;
+
+  void Add(std::string_view text) {
+    size_t room = static_cast<size_t>(capacity - length);
+    size_t count = text.size() < room ? text.size() : room;
+    std::memcpy(out + length, text.data(), count);
+    length += static_cast<int>(count);
+  }
+};
+
+}  // namespace
+
+int FormatHex(uint64_t value, int min_digits, char* out) {
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = "0123456789ABCDEF"[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  int length = 0;
+  for (int i = count; i < min_digits; ++i) out[length++] = '0';
+  while (count > 0) out[length++] = digits[--count];
+  return length;
+}
+
+int ComposeFailureReport(std::string_view class_name, std::string_view module_name,
+                         uint32_t offset, std::string_view message, char* out) {
+  BoundedText text{out, 0, kMaxReport};
+  char hex[16];
+  int hex_length = FormatHex(offset, 8, hex);
+  text.Add("Exception ");
+  text.Add(class_name);
+  text.Add(" in module ");
+  text.Add(module_name);
+  text.Add(" at ");
+  text.Add(std::string_view(hex, static_cast<size_t>(hex_length)));
+  text.Add(".\n");
+  text.Add(message);
+  if (!message.empty() && message.back() != '.') text.Add(".");
+  return text.length;
+}
+
+void LocateAddress(const void* address, char* module_name, uint32_t* offset) {
+  uintptr_t value = reinterpret_cast<uintptr_t>(address);
+  platform::ModuleLocation location;
+  if (value != 0 && platform::FindModule(value, &location)) {
+    std::memcpy(module_name, location.name, sizeof(location.name));
+    *offset = static_cast<uint32_t>(value - location.load_address);
+    return;
+  }
+  const char* program = platform::ProgramFileName();
+  size_t length = std::strlen(program);
+  std::memcpy(module_name, program, length + 1);
+  *offset = value == 0 ? 0 : static_cast<uint32_t>(value - 4096);
+}
+
+void WriteFailureReport(const Exception& failure) {
+  char module_name[261];
+  uint32_t offset = 0;
+  LocateAddress(failure.Address(), module_name, &offset);
+  char report[kMaxReport];
+  int length = ComposeFailureReport(failure.ClassName(), module_name, offset, failure.Message(), report);
+  TextChannel& output = StandardOutput();
+  WriteText(output, std::string_view(report, static_cast<size_t>(length)));
+  WriteLineEnd(output);
+  // Nothing could show a second report when this one cannot be written.
+  PendingIOError = 0;
+}
+
+}  // namespace console

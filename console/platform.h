@@ -1,0 +1,52 @@
+// The few operating-system services the console layer stands on: standard
+// handles, opening, reading, writing and closing files, and the error number
+// of the last failed call. Error numbers use the Windows numbering (2 file not
+// found, 3 path not found, 5 access denied, 32 sharing violation, ...) because
+// the I/O error codes and their messages are defined in those terms.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+using Handle = int;
+inline constexpr Handle kInvalidHandle = -1;
+
+enum class StdStream { kInput, kOutput };
+enum class FileType { kCharDevice, kDiskOrPipe, kUnknown };
+enum class Access { kRead, kWrite };
+
+// Error numbers the posix layer produces besides the mapped errno values.
+inline constexpr uint32_t kErrorFileNotFound = 2;
+inline constexpr uint32_t kErrorPathNotFound = 3;
+inline constexpr uint32_t kErrorAccessDenied = 5;
+inline constexpr uint32_t kErrorInvalidHandle = 6;
+inline constexpr uint32_t kErrorSharingViolation = 32;
+inline constexpr uint32_t kErrorBrokenPipe = 109;
+inline constexpr uint32_t kErrorInvalidName = 123;
+// Any errno without a Windows counterpart of its own.
+inline constexpr uint32_t kErrorGeneralFailure = 31;
+
+// Makes sure descriptors 0, 1 and 2 are occupied, so that a file opened later
+// can never land on a closed standard descriptor; a standard stream that was
+// closed at start-up stays unusable (GetStdHandle fails with 6).
+void ReserveStandardDescriptors();
+
+Handle GetStdHandle(StdStream stream);
+FileType GetFileType(Handle handle);
+// Read: the file must exist. Write: created, or emptied when it exists.
+// Either way others may read the file meanwhile but not write it.
+Handle CreateFile(std::string_view path, Access access);
+// A terminal line arrives ending in CR LF, as a console delivers it;
+// `capacity` must leave room for that one added byte.
+bool ReadFile(Handle handle, char* buffer, int32_t capacity, int32_t* count);
+// Writes all `size` bytes or fails.
+bool WriteFile(Handle handle, const char* data, int32_t size);
+bool CloseHandle(Handle handle);
+uint32_t GetLastError();
+
+// Windows error number for a POSIX errno value.
+uint32_t ErrorFromErrno(int error);
+
+}  // namespace platform

@@ -1,0 +1,187 @@
+#include "console/platform.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace platform {
+namespace {
+
+thread_local uint32_t last_error = 0;
+
+// Standard descriptors that were closed when the program started.
+bool std_closed[3] = {false, false, false};
+
+// Terminal input is translated (LF to CR LF); knowing which descriptors are
+// terminals saves a system call on every block of a file or pipe.
+constexpr int kTrackedDescriptors = 1024;
+enum : uint8_t { kNotKnown = 0, kTerminal, kNotTerminal };
+uint8_t terminal_state[kTrackedDescriptors];
+
+bool IsTerminal(Handle handle) {
+  if (handle < 0 || handle >= kTrackedDescriptors) return isatty(handle) == 1;
+  uint8_t& state = terminal_state[handle];
+  if (state == kNotKnown) state = isatty(handle) == 1 ? kTerminal : kNotTerminal;
+  return state == kTerminal;
+}
+
+void Forget(Handle handle) {
+  if (handle >= 0 && handle < kTrackedDescriptors) terminal_state[handle] = kNotKnown;
+}
+
+bool Fail(uint32_t error) {
+  last_error = error;
+  return false;
+}
+
+Handle FailOpen(uint32_t error) {
+  last_error = error;
+  return kInvalidHandle;
+}
+
+bool FolderExists(std::string_view path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return true;  // the current folder
+  std::string folder(path.substr(0, slash == 0 ? 1 : slash));
+  struct stat info;
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A missing file is 2 only when its folder exists; otherwise the path is bad.
+uint32_t OpenError(int error, std::string_view path, Access access) {
+  if (error == ENOENT) {
+    return access == Access::kRead && FolderExists(path) ? kErrorFileNotFound
+                                                         : kErrorPathNotFound;
+  }
+  return ErrorFromErrno(error);
+}
+
+Handle CloseAndFail(int fd, uint32_t error) {
+  close(fd);
+  return FailOpen(error);
+}
+
+// A descriptor inherited in non-blocking mode: wait instead of failing.
+bool WaitReady(Handle handle, short events) {
+  struct pollfd request = {handle, events, 0};
+  return poll(&request, 1, -1) >= 0 || errno == EINTR;
+}
+
+}  // namespace
+
+uint32_t ErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT: return kErrorFileNotFound;
+    case ENOTDIR: return kErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return kErrorAccessDenied;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EBADF: return kErrorInvalidHandle;
+    case EROFS: return 19;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 112;
+    case EPIPE: return kErrorBrokenPipe;
+    case ENAMETOOLONG: return 206;
+    case EIO: return 1117;
+    default: return kErrorGeneralFailure;
+  }
+}
+
+void ReserveStandardDescriptors() {
+  for (int fd = 0; fd < 3; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    std_closed[fd] = true;
+    // open() takes the lowest free descriptor, which is this one.
+    int placeholder = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (placeholder != fd && placeholder >= 0) close(placeholder);
+  }
+}
+
+Handle GetStdHandle(StdStream stream) {
+  int fd = stream == StdStream::kInput ? STDIN_FILENO : STDOUT_FILENO;
+  if (std_closed[fd] || fcntl(fd, F_GETFD) == -1) return FailOpen(kErrorInvalidHandle);
+  return fd;
+}
+
+FileType GetFileType(Handle handle) {
+  struct stat info;
+  if (fstat(handle, &info) != 0) return FileType::kUnknown;
+  if (S_ISCHR(info.st_mode)) return FileType::kCharDevice;
+  if (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+    return FileType::kDiskOrPipe;
+  }
+  return FileType::kUnknown;
+}
+
+Handle CreateFile(std::string_view path, Access access) {
+  std::string name(path);
+  int flags = O_CLOEXEC | O_NOCTTY | (access == Access::kRead ? O_RDONLY : O_WRONLY | O_CREAT);
+  int fd = open(name.c_str(), flags, 0666);
+  if (fd < 0) return FailOpen(OpenError(errno, path, access));
+  struct stat info;
+  if (fstat(fd, &info) != 0) return CloseAndFail(fd, ErrorFromErrno(errno));
+  if (S_ISDIR(info.st_mode)) return CloseAndFail(fd, kErrorAccessDenied);
+  // Readers share the file; a writer keeps it to itself. The lock comes
+  // before emptying, so a refused writer leaves the file as it was.
+  if (flock(fd, (access == Access::kRead ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+    return CloseAndFail(fd, errno == EWOULDBLOCK ? kErrorSharingViolation : ErrorFromErrno(errno));
+  }
+  if (access == Access::kWrite && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
+    return CloseAndFail(fd, ErrorFromErrno(errno));
+  }
+  Forget(fd);
+  return fd;
+}
+
+bool ReadFile(Handle handle, char* buffer, int32_t capacity, int32_t* count) {
+  bool terminal = IsTerminal(handle);
+  size_t wanted = static_cast<size_t>(terminal ? capacity - 1 : capacity);
+  ssize_t got;
+  do {
+    got = read(handle, buffer, wanted);
+  } while (got < 0 && (errno == EINTR || (errno == EAGAIN && WaitReady(handle, POLLIN))));
+  if (got < 0) {
+    *count = 0;
+    return Fail(ErrorFromErrno(errno));
+  }
+  // The terminal ends a line with LF alone; a console hands over CR LF.
+  if (terminal && got > 0 && buffer[got - 1] == '\n') {
+    buffer[got - 1] = '\r';
+    buffer[got++] = '\n';
+  }
+  *count = static_cast<int32_t>(got);
+  return true;
+}
+
+bool WriteFile(Handle handle, const char* data, int32_t size) {
+  size_t left = static_cast<size_t>(size);
+  while (left > 0) {
+    ssize_t written = write(handle, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN && WaitReady(handle, POLLOUT)) continue;
+      return Fail(ErrorFromErrno(errno));
+    }
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool CloseHandle(Handle handle) {
+  Forget(handle);
+  if (close(handle) != 0 && errno != EINTR) return Fail(ErrorFromErrno(errno));
+  return true;
+}
+
+uint32_t GetLastError() { return last_error; }
+
+}  // namespace platform

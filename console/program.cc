@@ -1,0 +1,72 @@
+#include "console/program.h"
+
+#include "console/failure_report.h"
+#include "console/failures.h"
+#include "console/system_exception.h"
+#include "console/system_faults.h"
+#include "console/text_channel.h"
+
+namespace console {
+namespace {
+
+int32_t exit_code = 0;
+
+void CloseStandardChannels() {
+  CloseChannel(StandardInput());
+  CloseChannel(StandardOutput());
+}
+
+[[noreturn]] void EndProcess(int32_t code, bool from_fault) {
+  exit_code = code;
+  platform::RemoveFaultHandler();
+  CloseStandardChannels();
+  platform::ExitProcess(exit_code, from_fault);
+}
+
+void ReportFromFault(const Exception& failure) { WriteFailureReport(failure); }
+
+// The top-level handler for processor and system faults. Nothing can be
+// thrown out of a signal handler, so the failure is reported right here.
+[[noreturn]] void HandleFault(const platform::SystemException& exception) {
+  platform::ResetFloatingPoint();
+  ConvertedException converted;
+  ConvertSystemException(exception, &converted);
+  HandFailure(converted.index, reinterpret_cast<const void*>(exception.address),
+              converted.Message(), exception.code, ReportFromFault);
+  EndProcess(1, true);
+}
+
+[[noreturn]] void HandleFailure(const Exception& failure) {
+  platform::ResetFloatingPoint();
+  WriteFailureReport(failure);
+  EndProcess(1, false);
+}
+
+void StartUp() {
+  platform::ReserveStandardDescriptors();
+  platform::InstallFaultHandler(HandleFault);
+  exit_code = 0;
+  platform::ResetFloatingPoint();
+  BindStandardChannels();
+  MakeStartupFailures();
+}
+
+}  // namespace
+
+int RunProgram(void (*main_routine)()) {
+  StartUp();
+  try {
+    main_routine();
+  } catch (const Exception& failure) {
+    HandleFailure(failure);
+  } catch (...) {
+    // Only the standard library throws anything else: a string that cannot
+    // grow (bad_alloc, length_error) is memory exhausted.
+    HandleFailure(OutOfMemoryObject());
+  }
+  EndProcess(0, false);
+}
+
+void EndProgram(int32_t code) { EndProcess(code, false); }
+
+}  // namespace console

@@ -1,0 +1,360 @@
+#include "console/text_channel.h"
+
+#include <cstring>
+
+#include "console/integer_token.h"
+#include "console/number_format.h"
+
+namespace console {
+
+constinit thread_local int32_t PendingIOError = 0;
+
+namespace {
+
+TextChannel standard_input;
+TextChannel standard_output;
+
+void Record(int32_t code) { PendingIOError = code; }
+void RecordPlatformError() { Record(static_cast<int32_t>(platform::GetLastError())); }
+
+void EmptyBuffer(TextChannel& channel) {
+  channel.buffer_position = 0;
+  channel.buffer_end = 0;
+}
+
+void ChooseInputActions(TextChannel& channel) {
+  channel.mode = ChannelMode::kInput;
+  channel.transfer = TransferAction::kReadBlock;
+  channel.statement_end = StatementEndAction::kNothing;
+  channel.close = channel.standard == StandardStream::kNone ? CloseAction::kCloseHandle
+                                                            : CloseAction::kNothing;
+}
+
+void ChooseOutputActions(TextChannel& channel) {
+  channel.mode = ChannelMode::kOutput;
+  channel.transfer = TransferAction::kWriteBuffer;
+  channel.statement_end = StatementEndAction::kNothing;
+  channel.close = channel.standard == StandardStream::kNone ? CloseAction::kCloseHandle
+                                                            : CloseAction::kNothing;
+}
+
+void MarkClosed(TextChannel& channel) {
+  channel.mode = ChannelMode::kClosed;
+  channel.handle = platform::kInvalidHandle;
+}
+
+// A console gets the buffer at every statement end; a disk file or a pipe
+// only in whole blocks. A handle of no known type is refused.
+void ChooseStatementEnd(TextChannel& channel) {
+  switch (platform::GetFileType(channel.handle)) {
+    case platform::FileType::kCharDevice:
+      channel.statement_end = StatementEndAction::kWriteBuffer;
+      return;
+    case platform::FileType::kDiskOrPipe:
+      return;
+    case platform::FileType::kUnknown:
+      if (channel.standard == StandardStream::kNone) platform::CloseHandle(channel.handle);
+      MarkClosed(channel);
+      Record(kErrorNotOpenForOutput);
+      return;
+  }
+}
+
+// Gets the handle for the channel; false (with the error recorded) if none.
+bool AcquireHandle(TextChannel& channel, platform::Access access) {
+  if (channel.standard != StandardStream::kNone) {
+    channel.handle = platform::GetStdHandle(channel.standard == StandardStream::kInput
+                                                ? platform::StdStream::kInput
+                                                : platform::StdStream::kOutput);
+  } else {
+    channel.handle = platform::CreateFile(
+        std::string_view(channel.path, static_cast<size_t>(channel.path_length)), access);
+  }
+  if (channel.handle != platform::kInvalidHandle) return true;
+  MarkClosed(channel);
+  RecordPlatformError();
+  return false;
+}
+
+void OpenStandardInput(TextChannel& channel) {
+  EmptyBuffer(channel);
+  ChooseInputActions(channel);
+  AcquireHandle(channel, platform::Access::kRead);
+}
+
+void OpenStandardOutput(TextChannel& channel) {
+  EmptyBuffer(channel);
+  ChooseOutputActions(channel);
+  if (AcquireHandle(channel, platform::Access::kWrite)) ChooseStatementEnd(channel);
+}
+
+// A path that a channel cannot hold, or that the file system would read
+// short at a byte 0, is refused rather than shortened: a shortened path
+// names another file.
+bool StorePath(TextChannel& channel, std::string_view path) {
+  channel.path_length = 0;
+  channel.path[0] = '\0';
+  if (path.size() > static_cast<size_t>(kMaxPathLength)) {
+    Record(static_cast<int32_t>(platform::kErrorPathNotFound));
+    return false;
+  }
+  if (path.find('\0') != std::string_view::npos) {
+    Record(static_cast<int32_t>(platform::kErrorInvalidName));
+    return false;
+  }
+  std::memcpy(channel.path, path.data(), path.size());
+  channel.path[path.size()] = '\0';
+  channel.path_length = static_cast<int32_t>(path.size());
+  return true;
+}
+
+void OpenDiskChannel(TextChannel& channel, std::string_view path, platform::Access access) {
+  if (channel.mode != ChannelMode::kClosed) CloseChannel(channel);
+  channel.standard = StandardStream::kNone;
+  EmptyBuffer(channel);
+  if (access == platform::Access::kRead) {
+    ChooseInputActions(channel);
+  } else {
+    ChooseOutputActions(channel);
+  }
+  if (!StorePath(channel, path)) {
+    MarkClosed(channel);
+    return;
+  }
+  if (AcquireHandle(channel, access) && access == platform::Access::kWrite) {
+    ChooseStatementEnd(channel);
+  }
+}
+
+// Writes out the buffered bytes; on failure they are lost all the same.
+bool TransferOutput(TextChannel& channel) {
+  int32_t pending = channel.buffer_position;
+  channel.buffer_position = 0;
+  if (pending == 0) return true;
+  if (platform::WriteFile(channel.handle, channel.buffer, pending)) return true;
+  RecordPlatformError();
+  return false;
+}
+
+bool ReadyForOutput(TextChannel& channel) {
+  if (channel.mode == ChannelMode::kOutput) return true;
+  if (channel.standard == StandardStream::kOutput) {
+    OpenStandardOutput(channel);
+    return channel.mode == ChannelMode::kOutput;
+  }
+  Record(kErrorNotOpenForOutput);
+  return false;
+}
+
+bool ReadyForInput(TextChannel& channel) {
+  if (channel.mode == ChannelMode::kInput) return true;
+  if (channel.standard == StandardStream::kInput) {
+    OpenStandardInput(channel);
+    return channel.mode == ChannelMode::kInput;
+  }
+  Record(kErrorNotOpenForInput);
+  return false;
+}
+
+// Appends `count` bytes, taken from `data` or, when it is null, blanks. A
+// failed block drops the rest of this write.
+bool AppendBytes(TextChannel& channel, const char* data, size_t count) {
+  while (count > 0) {
+    if (channel.buffer_position == kBufferSize && !TransferOutput(channel)) return false;
+    size_t room = static_cast<size_t>(kBufferSize - channel.buffer_position);
+    size_t chunk = count < room ? count : room;
+    char* place = channel.buffer + channel.buffer_position;
+    if (data != nullptr) {
+      std::memcpy(place, data, chunk);
+      data += chunk;
+    } else {
+      std::memset(place, ' ', chunk);
+    }
+    channel.buffer_position += static_cast<int32_t>(chunk);
+    count -= chunk;
+  }
+  return true;
+}
+
+void WritePadded(TextChannel& channel, const char* text, int length, int32_t width) {
+  if (!ReadyForOutput(channel)) return;
+  if (width > length && !AppendBytes(channel, nullptr, static_cast<size_t>(width - length))) return;
+  AppendBytes(channel, text, static_cast<size_t>(length));
+}
+
+// Makes sure a byte can be looked at: returns false at the physical end or on
+// a failed read (recorded), where the reader sees the end-of-file character.
+bool FillBuffer(TextChannel& channel) {
+  if (channel.buffer_position < channel.buffer_end) return true;
+  if (!ReadyForInput(channel)) return false;
+  if (channel.buffer_position < channel.buffer_end) return true;
+  int32_t count = 0;
+  bool ok = platform::ReadFile(channel.handle, channel.buffer, kBufferSize, &count);
+  channel.buffer_position = 0;
+  channel.buffer_end = 0;
+  if (!ok && platform::GetLastError() != platform::kErrorBrokenPipe) {
+    RecordPlatformError();
+    return false;
+  }
+  if (!ok || count == 0) {
+    // The physical end stays in the buffer as one byte 26, so every later
+    // read meets it again without asking the platform.
+    channel.buffer[0] = kEndOfFile;
+    channel.buffer_end = 1;
+    return true;
+  }
+  channel.buffer_end = count;
+  return true;
+}
+
+// The next byte without consuming it.
+char PeekByte(TextChannel& channel) {
+  if (!FillBuffer(channel)) return kEndOfFile;
+  return channel.buffer[channel.buffer_position];
+}
+
+// Consumes the byte that PeekByte showed; the end-of-file character stays.
+void Consume(TextChannel& channel, char byte) {
+  if (byte != kEndOfFile) ++channel.buffer_position;
+}
+
+bool IsBlankOrControl(char byte) {
+  return static_cast<unsigned char>(byte) <= 32 && byte != kEndOfFile;
+}
+
+}  // namespace
+
+TextChannel& StandardInput() { return standard_input; }
+TextChannel& StandardOutput() { return standard_output; }
+
+void BindStandardChannels() {
+  standard_input = TextChannel{};
+  standard_input.standard = StandardStream::kInput;
+  standard_output = TextChannel{};
+  standard_output.standard = StandardStream::kOutput;
+}
+
+void OpenForReading(TextChannel& channel, std::string_view path) {
+  OpenDiskChannel(channel, path, platform::Access::kRead);
+}
+
+void CreateForWriting(TextChannel& channel, std::string_view path) {
+  OpenDiskChannel(channel, path, platform::Access::kWrite);
+}
+
+void CloseChannel(TextChannel& channel) {
+  switch (channel.mode) {
+    case ChannelMode::kClosed:
+      if (channel.standard != StandardStream::kInput) Record(kErrorNotOpen);
+      return;
+    case ChannelMode::kOutput:
+      if (!TransferOutput(channel)) return;
+      break;
+    case ChannelMode::kInput:
+      EmptyBuffer(channel);
+      break;
+  }
+  if (channel.close == CloseAction::kCloseHandle) {
+    platform::Handle handle = channel.handle;
+    MarkClosed(channel);
+    if (!platform::CloseHandle(handle)) RecordPlatformError();
+  }
+}
+
+void WriteText(TextChannel& channel, std::string_view text) {
+  if (!ReadyForOutput(channel)) return;
+  AppendBytes(channel, text.data(), text.size());
+}
+
+void WriteCharSlow(TextChannel& channel, char byte) {
+  if (!ReadyForOutput(channel)) return;
+  AppendBytes(channel, &byte, 1);
+}
+
+void WriteInteger(TextChannel& channel, int32_t value, int32_t width) {
+  char text[12];
+  int length = FormatInteger(value, text);
+  WritePadded(channel, text, length, width);
+}
+
+void WriteReal(TextChannel& channel, long double value, int32_t width, int32_t decimals) {
+  char text[kMaxRealText];
+  int length = FormatReal(value, width, decimals, text);
+  WritePadded(channel, text, length, width);
+}
+
+void WriteLineEnd(TextChannel& channel) {
+  WriteText(channel, "\r\n");
+  FlushIfConsole(channel);
+}
+
+void RunStatementEnd(TextChannel& channel) {
+  switch (channel.mode) {
+    case ChannelMode::kClosed:
+      Record(kErrorNotOpen);
+      return;
+    case ChannelMode::kInput:
+      return;
+    case ChannelMode::kOutput:
+      if (channel.statement_end == StatementEndAction::kWriteBuffer) TransferOutput(channel);
+      return;
+  }
+}
+
+char ReadCharSlow(TextChannel& channel) {
+  char byte = PeekByte(channel);
+  Consume(channel, byte);
+  return byte;
+}
+
+bool AtEndSlow(TextChannel& channel) { return PeekByte(channel) == kEndOfFile; }
+
+std::string ReadLineText(TextChannel& channel) {
+  std::string line;
+  for (;;) {
+    if (!FillBuffer(channel)) return line;
+    const char* start = channel.buffer + channel.buffer_position;
+    const char* end = channel.buffer + channel.buffer_end;
+    const char* stop = start;
+    while (stop < end && *stop != '\r' && *stop != kEndOfFile) ++stop;
+    line.append(start, static_cast<size_t>(stop - start));
+    channel.buffer_position += static_cast<int32_t>(stop - start);
+    if (stop < end) return line;
+  }
+}
+
+void SkipLine(TextChannel& channel) {
+  for (;;) {
+    char byte = PeekByte(channel);
+    if (byte == kEndOfFile) return;
+    Consume(channel, byte);
+    if (byte == '\r') break;
+  }
+  char next = PeekByte(channel);
+  if (next == '\n') Consume(channel, next);
+}
+
+int32_t ReadInteger(TextChannel& channel) {
+  char byte = PeekByte(channel);
+  while (IsBlankOrControl(byte)) {
+    Consume(channel, byte);
+    byte = PeekByte(channel);
+  }
+  if (byte == kEndOfFile) return 0;
+  constexpr int kMaxToken = 32;
+  char token[kMaxToken];
+  int length = 0;
+  while (length < kMaxToken && static_cast<unsigned char>(byte) > 32) {
+    token[length++] = byte;
+    Consume(channel, byte);
+    if (length < kMaxToken) byte = PeekByte(channel);
+  }
+  int32_t value = 0;
+  if (!ParseIntegerToken(std::string_view(token, static_cast<size_t>(length)), &value)) {
+    Record(kErrorInvalidNumber);
+    return 0;
+  }
+  return value;
+}
+
+}  // namespace console

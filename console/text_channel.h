@@ -1,0 +1,118 @@
+// Text channels: the standard input, the standard output and named disk
+// files, each with its own 128-byte buffer. Bytes pass through untranslated;
+// the layer's own rules are CR LF line ends on output, CR (with an LF right
+// behind it) as the input line end, byte 26 as the end of the readable data,
+// and console output passed on at the end of every write statement while
+// files and pipes get whole 128-byte blocks.
+//
+// No operation fails loudly: a failure leaves its code in PendingIOError and
+// returns normally; the program's CheckIO after the statement raises it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/platform.h"
+
+namespace console {
+
+// The I/O error code of the last failed operation; 0 when none is pending.
+// Only CheckIO reads and clears it.
+extern constinit thread_local int32_t PendingIOError;
+
+inline constexpr char kEndOfFile = 26;
+inline constexpr int32_t kBufferSize = 128;
+inline constexpr int32_t kMaxPathLength = 259;
+
+// The layer's own I/O error codes.
+inline constexpr int32_t kErrorNotOpen = 103;
+inline constexpr int32_t kErrorNotOpenForInput = 104;
+inline constexpr int32_t kErrorNotOpenForOutput = 105;
+inline constexpr int32_t kErrorInvalidNumber = 106;
+
+enum class ChannelMode : uint8_t { kClosed, kInput, kOutput };
+enum class TransferAction : uint8_t { kNothing, kReadBlock, kWriteBuffer };
+enum class StatementEndAction : uint8_t { kNothing, kWriteBuffer };
+enum class CloseAction : uint8_t { kNothing, kCloseHandle };
+enum class StandardStream : uint8_t { kNone, kInput, kOutput };
+
+struct TextChannel {
+  platform::Handle handle = platform::kInvalidHandle;
+  ChannelMode mode = ChannelMode::kClosed;
+  int32_t buffer_size = kBufferSize;
+  // Input: index of the next byte to deliver. Output: bytes waiting.
+  int32_t buffer_position = 0;
+  // Input only: number of valid bytes in the buffer.
+  int32_t buffer_end = 0;
+  TransferAction transfer = TransferAction::kNothing;
+  StatementEndAction statement_end = StatementEndAction::kNothing;
+  CloseAction close = CloseAction::kNothing;
+  // Which standard stream a channel without a path stands for.
+  StandardStream standard = StandardStream::kNone;
+  int32_t path_length = 0;
+  char path[kMaxPathLength + 1] = {};
+  char buffer[kBufferSize] = {};
+};
+
+// The process's standard channels, bound at start-up and opened on first use.
+TextChannel& StandardInput();
+TextChannel& StandardOutput();
+// Binds both standard channels afresh, closed and empty.
+void BindStandardChannels();
+
+void OpenForReading(TextChannel& channel, std::string_view path);
+void CreateForWriting(TextChannel& channel, std::string_view path);
+void CloseChannel(TextChannel& channel);
+
+void WriteText(TextChannel& channel, std::string_view text);
+void WriteInteger(TextChannel& channel, int32_t value, int32_t width);
+void WriteReal(TextChannel& channel, long double value, int32_t width, int32_t decimals);
+void WriteLineEnd(TextChannel& channel);
+
+char ReadCharSlow(TextChannel& channel);
+bool AtEndSlow(TextChannel& channel);
+void WriteCharSlow(TextChannel& channel, char byte);
+void RunStatementEnd(TextChannel& channel);
+
+std::string ReadLineText(TextChannel& channel);
+void SkipLine(TextChannel& channel);
+int32_t ReadInteger(TextChannel& channel);
+
+// The per-byte operations keep their common case inline: a byte in the buffer
+// that is not the end-of-file character, a free place in an output buffer, and
+// the statement end of a file or pipe, which does nothing.
+inline char ReadChar(TextChannel& channel) {
+  if (channel.buffer_position < channel.buffer_end && channel.mode == ChannelMode::kInput) {
+    char byte = channel.buffer[channel.buffer_position];
+    if (byte != kEndOfFile) {
+      ++channel.buffer_position;
+      return byte;
+    }
+  }
+  return ReadCharSlow(channel);
+}
+
+inline bool AtEnd(TextChannel& channel) {
+  if (channel.buffer_position < channel.buffer_end && channel.mode == ChannelMode::kInput) {
+    return channel.buffer[channel.buffer_position] == kEndOfFile;
+  }
+  return AtEndSlow(channel);
+}
+
+inline void WriteChar(TextChannel& channel, char byte) {
+  if (channel.buffer_position < kBufferSize && channel.mode == ChannelMode::kOutput) {
+    channel.buffer[channel.buffer_position++] = byte;
+    return;
+  }
+  WriteCharSlow(channel, byte);
+}
+
+inline void FlushIfConsole(TextChannel& channel) {
+  if (channel.mode == ChannelMode::kOutput && channel.statement_end == StatementEndAction::kNothing) {
+    return;
+  }
+  RunStatementEnd(channel);
+}
+
+}  // namespace console
