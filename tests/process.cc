@@ -1,0 +1,305 @@
+#include "tests/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int ElapsedMs(Clock::time_point start) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+int ExitCodeOf(int status, int* signal_number) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) *signal_number = WTERMSIG(status);
+  return -1;
+}
+
+[[noreturn]] void ExecProgram(const std::string& program, const std::string& cwd) {
+  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+  signal(SIGPIPE, SIG_DFL);
+  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+// Moves `fd` to `target` in the child, or closes `target` when fd is -1.
+void Place(int fd, int target) {
+  if (fd == -1) {
+    close(target);
+  } else if (fd != target) {
+    dup2(fd, target);
+    close(fd);
+  }
+}
+
+}  // namespace
+
+std::string ProgramPath(std::string_view name) {
+  return std::string(PROGRAM_DIR) + "/" + std::string(name);
+}
+
+Outcome Run(const Launch& launch) {
+  int in_pipe[2] = {-1, -1};
+  int out_pipe[2] = {-1, -1};
+  int err_pipe[2];
+  if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+  bool feed_input = !launch.close_stdin && launch.stdin_path.empty();
+  bool capture_out = !launch.close_stdout && launch.stdout_path.empty();
+  if (feed_input && pipe(in_pipe) != 0) throw std::runtime_error("pipe");
+  if (capture_out && pipe(out_pipe) != 0) throw std::runtime_error("pipe");
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = -1;
+    int out = -1;
+    if (feed_input) {
+      close(in_pipe[1]);
+      in = in_pipe[0];
+    } else if (!launch.stdin_path.empty()) {
+      in = open(launch.stdin_path.c_str(), O_RDONLY);
+    }
+    if (capture_out) {
+      close(out_pipe[0]);
+      out = out_pipe[1];
+    } else if (!launch.stdout_path.empty()) {
+      out = open(launch.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    close(err_pipe[0]);
+    Place(in, 0);
+    Place(out, 1);
+    Place(err_pipe[1], 2);
+    ExecProgram(launch.program, launch.cwd);
+  }
+
+  Outcome outcome;
+  close(err_pipe[1]);
+  if (feed_input) close(in_pipe[0]);
+  if (capture_out) close(out_pipe[1]);
+  int in_fd = feed_input ? in_pipe[1] : -1;
+  int out_fd = capture_out ? out_pipe[0] : -1;
+  int err_fd = err_pipe[0];
+  if (in_fd != -1) {
+    SetNonBlocking(in_fd);
+    if (launch.input.empty()) {
+      close(in_fd);
+      in_fd = -1;
+    }
+  }
+  size_t written = 0;
+  auto start = Clock::now();
+  sigset_t block_pipe;
+  sigemptyset(&block_pipe);
+  sigaddset(&block_pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &block_pipe, nullptr);
+  while (out_fd != -1 || err_fd != -1) {
+    if (ElapsedMs(start) > launch.timeout_ms) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    struct pollfd fds[3];
+    int count = 0;
+    if (in_fd != -1) fds[count++] = {in_fd, POLLOUT, 0};
+    if (out_fd != -1) fds[count++] = {out_fd, POLLIN, 0};
+    if (err_fd != -1) fds[count++] = {err_fd, POLLIN, 0};
+    poll(fds, static_cast<nfds_t>(count), 100);
+    for (int i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      int fd = fds[i].fd;
+      if (fd == in_fd) {
+        ssize_t n = write(in_fd, launch.input.data() + written, launch.input.size() - written);
+        if (n > 0) written += static_cast<size_t>(n);
+        if (n < 0 || written == launch.input.size()) {
+          close(in_fd);
+          in_fd = -1;
+        }
+        continue;
+      }
+      char buffer[65536];
+      ssize_t n = read(fd, buffer, sizeof(buffer));
+      if (n <= 0) {
+        close(fd);
+        (fd == out_fd ? out_fd : err_fd) = -1;
+        continue;
+      }
+      std::string& target = fd == out_fd ? outcome.out : outcome.err;
+      target.append(buffer, static_cast<size_t>(n));
+      if (fd == out_fd && launch.read_stdout_bytes >= 0 &&
+          outcome.out.size() >= static_cast<size_t>(launch.read_stdout_bytes)) {
+        outcome.out.resize(static_cast<size_t>(launch.read_stdout_bytes));
+        close(out_fd);
+        out_fd = -1;
+      }
+    }
+  }
+  if (in_fd != -1) close(in_fd);
+  if (out_fd != -1) close(out_fd);
+  if (err_fd != -1) close(err_fd);
+  pthread_sigmask(SIG_UNBLOCK, &block_pipe, nullptr);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.exit_code = ExitCodeOf(status, &outcome.signal);
+  return outcome;
+}
+
+TempDir::TempDir() {
+  char pattern[] = "/tmp/e2e-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  // Tests may take rights away; give them back so that removal works.
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::File(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+void TempDir::Write(std::string_view name, std::string_view content) const {
+  std::ofstream file(File(name), std::ios::binary);
+  file.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::string TempDir::Read(std::string_view name) const {
+  std::ifstream file(File(name), std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+bool TempDir::Exists(std::string_view name) const {
+  return std::filesystem::exists(std::filesystem::symlink_status(File(name)));
+}
+
+PtySession::PtySession(const std::string& program, const std::string& cwd) {
+  if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
+    throw std::runtime_error("openpty");
+  }
+  int err_pipe[2];
+  if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(master_);
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(slave_, 0);
+    dup2(slave_, 1);
+    // Standard error stays off the terminal so a test can see it is unused.
+    close(err_pipe[0]);
+    dup2(err_pipe[1], 2);
+    close(err_pipe[1]);
+    if (slave_ > 2) close(slave_);
+    ExecProgram(program, cwd);
+  }
+  close(err_pipe[1]);
+  err_ = err_pipe[0];
+  SetNonBlocking(master_);
+  SetNonBlocking(err_);
+}
+
+PtySession::~PtySession() {
+  if (!reaped_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  close(master_);
+  close(slave_);
+  close(err_);
+}
+
+void PtySession::Type(std::string_view keys) {
+  size_t done = 0;
+  while (done < keys.size()) {
+    ssize_t n = write(master_, keys.data() + done, keys.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else {
+      struct pollfd request = {master_, POLLOUT, 0};
+      poll(&request, 1, 100);
+    }
+  }
+}
+
+bool PtySession::ReadSome(int timeout_ms) {
+  struct pollfd request = {master_, POLLIN, 0};
+  if (poll(&request, 1, timeout_ms) <= 0) return false;
+  char buffer[4096];
+  ssize_t err_count = read(err_, buffer, sizeof(buffer));
+  if (err_count > 0) error_output_.append(buffer, static_cast<size_t>(err_count));
+  ssize_t n = read(master_, buffer, sizeof(buffer));
+  if (n <= 0) return false;
+  output_.append(buffer, static_cast<size_t>(n));
+  return true;
+}
+
+std::string PtySession::ReadUntil(std::string_view needle, int timeout_ms) {
+  auto start = Clock::now();
+  while (output_.find(needle) == std::string::npos && ElapsedMs(start) < timeout_ms) {
+    ReadSome(20);
+  }
+  return output_;
+}
+
+std::string PtySession::ReadFor(int ms) {
+  auto start = Clock::now();
+  while (ElapsedMs(start) < ms) ReadSome(ms - ElapsedMs(start));
+  return output_;
+}
+
+int PtySession::Wait(int timeout_ms) {
+  auto start = Clock::now();
+  int status = 0;
+  for (;;) {
+    ReadSome(10);
+    pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) break;
+    if (ElapsedMs(start) > timeout_ms) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      break;
+    }
+  }
+  reaped_ = true;
+  while (ReadSome(50)) {
+  }
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(err_, buffer, sizeof(buffer))) > 0) error_output_.append(buffer, static_cast<size_t>(n));
+  return ExitCodeOf(status, &term_signal_);
+}
+
+void PtySession::Signal(int signal_number) { kill(pid_, signal_number); }
+
+struct termios PtySession::Settings() const {
+  struct termios settings {};
+  tcgetattr(slave_, &settings);
+  return settings;
+}
+
+bool SameSettings(const struct termios& a, const struct termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+}  // namespace e2e

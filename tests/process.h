@@ -1,0 +1,97 @@
+// Running the built programs for real in end-to-end tests: through pipes and
+// files, or on a pseudo-terminal as a user at a terminal would.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+namespace e2e {
+
+// Full path of a built program, such as "commentmeter".
+std::string ProgramPath(std::string_view name);
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int exit_code = -1;  // -1 when ended by a signal
+  int signal = 0;
+};
+
+struct Launch {
+  std::string program;
+  std::string input;        // written to a pipe on standard input, then closed
+  std::string cwd;          // empty: the test's own working folder
+  std::string stdin_path;   // when set: standard input opened from this file
+  std::string stdout_path;  // when set: standard output written to this file
+  bool close_stdin = false;
+  bool close_stdout = false;
+  // When set, standard output is a pipe whose reader stops after this many
+  // bytes and closes its end.
+  int read_stdout_bytes = -1;
+  int timeout_ms = 30000;
+};
+
+Outcome Run(const Launch& launch);
+
+// A folder of its own for one test, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string File(std::string_view name) const;
+  void Write(std::string_view name, std::string_view content) const;
+  std::string Read(std::string_view name) const;
+  bool Exists(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+// A program running on a pseudo-terminal.
+class PtySession {
+ public:
+  explicit PtySession(const std::string& program, const std::string& cwd = "");
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void Type(std::string_view keys);
+  // Reads until `needle` has appeared in everything read so far; returns all
+  // output read so far. Gives up after `timeout_ms`.
+  std::string ReadUntil(std::string_view needle, int timeout_ms = 10000);
+  // Whatever arrives within `ms`, without waiting for anything in particular.
+  std::string ReadFor(int ms);
+  // Waits for the end and returns the exit code (-1 when killed by a signal).
+  int Wait(int timeout_ms = 10000);
+  void Signal(int signal_number);
+  // The terminal settings as the program left them (taken from our side).
+  struct termios Settings() const;
+  const std::string& output() const { return output_; }
+  // What the program wrote to standard error, complete after Wait().
+  const std::string& error_output() const { return error_output_; }
+  pid_t pid() const { return pid_; }
+  int term_signal() const { return term_signal_; }
+
+ private:
+  bool ReadSome(int timeout_ms);
+
+  int master_ = -1;
+  int slave_ = -1;
+  int err_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int term_signal_ = 0;
+  std::string output_;
+  std::string error_output_;
+};
+
+bool SameSettings(const struct termios& a, const struct termios& b);
+
+}  // namespace e2e
