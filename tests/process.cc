@@ -34,10 +34,15 @@ int ExitCodeOf(int status, int* signal_number) {
   return -1;
 }
 
-[[noreturn]] void ExecProgram(const std::string& program, const std::string& cwd) {
+[[noreturn]] void ExecProgram(const std::string& program, const std::string& cwd,
+                              const std::vector<std::string>& args = {}) {
   if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
   signal(SIGPIPE, SIG_DFL);
-  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
   _exit(127);
 }
 
@@ -87,7 +92,7 @@ Outcome Run(const Launch& launch) {
     Place(in, 0);
     Place(out, 1);
     Place(err_pipe[1], 2);
-    ExecProgram(launch.program, launch.cwd);
+    ExecProgram(launch.program, launch.cwd, launch.args);
   }
 
   Outcome outcome;

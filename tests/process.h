@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace e2e {
 
@@ -22,6 +23,7 @@ struct Outcome {
 
 struct Launch {
   std::string program;
+  std::vector<std::string> args;  // after the program name; the programs take none
   std::string input;        // written to a pipe on standard input, then closed
   std::string cwd;          // empty: the test's own working folder
   std::string stdin_path;   // when set: standard input opened from this file

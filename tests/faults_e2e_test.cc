@@ -1,0 +1,55 @@
+// Processor faults end a program with the failure report and exit code 1,
+// like any failed check, after the output written before them.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "tests/process.h"
+
+namespace {
+
+struct FaultCase {
+  const char* fault;
+  const char* class_name;
+  const char* message;  // a regular expression for the second line
+};
+
+class FaultTest : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultTest, EndsWithReportAndExitCodeOne) {
+  const FaultCase& c = GetParam();
+  e2e::Launch launch;
+  launch.program = e2e::ProgramPath("fault_trigger");
+  launch.args = {c.fault};
+  e2e::Outcome outcome = e2e::Run(launch);
+  std::regex expected(std::string("before\r\nException ") + c.class_name +
+                      " in module fault_trigger at [0-9A-F]{8}\\.\n" + c.message + "\r\n");
+  EXPECT_TRUE(std::regex_match(outcome.out, expected)) << outcome.out;
+  EXPECT_EQ(outcome.exit_code, 1);
+  EXPECT_EQ(outcome.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultTest,
+    testing::Values(
+        FaultCase{"intdiv", "EDivByZero", "Division by zero\\."},
+        FaultCase{"zero-by-zero", "EInvalidOp", "Invalid floating point operation\\."},
+        FaultCase{"one-by-zero", "EZeroDivide", "Floating point division by zero\\."},
+        FaultCase{"real-overflow", "EOverflow", "Floating point overflow\\."},
+        FaultCase{"read", "EAccessViolation",
+                  "Access violation at address [0-9A-F]{8,16} in module 'fault_trigger'\\. "
+                  "Read of address 00000010\\."},
+        FaultCase{"write", "EAccessViolation",
+                  "Access violation at address [0-9A-F]{8,16} in module 'fault_trigger'\\. "
+                  "Write of address 00000010\\."},
+        FaultCase{"stack", "EStackOverflow", "Stack overflow\\."},
+        FaultCase{"overflow", "EIntOverflow", "Integer overflow\\."}),
+    [](const testing::TestParamInfo<FaultCase>& param_info) {
+      std::string name = param_info.param.fault;
+      for (char& ch : name) {
+        if (ch == '-') ch = '_';
+      }
+      return name;
+    });
+
+}  // namespace
