@@ -1,5 +1,17 @@
-// commentmeter run for real: dialogue, mirror file, report and exit codes.
+// commentmeter run for real: dialogue, mirror file, report, failure reports
+// and exit codes, through pipes, files and a pseudo-terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
 
 #include "tests/process.h"
 
@@ -16,12 +28,32 @@ std::string Report(const std::string& total, const std::string& comment, const s
          "% commentaar\r\n";
 }
 
-Outcome Measure(const TempDir& dir, const std::string& input) {
+// The two lines of a failure report, with the offset left open.
+std::string FailurePattern(const std::string& class_name, const std::string& message) {
+  return "Exception " + class_name + " in module commentmeter at [0-9A-F]{8}\\.\n" + message +
+         "\\.\r\n";
+}
+
+Launch InFolder(const TempDir& dir, const std::string& input) {
   Launch launch;
   launch.program = e2e::ProgramPath("commentmeter");
   launch.cwd = dir.path();
   launch.input = input;
-  return e2e::Run(launch);
+  return launch;
+}
+
+Outcome Measure(const TempDir& dir, const std::string& input) {
+  Outcome outcome = e2e::Run(InFolder(dir, input));
+  EXPECT_EQ(outcome.err, "");
+  return outcome;
+}
+
+void ExpectFailure(const Outcome& outcome, const std::string& before, const std::string& class_name,
+                   const std::string& message) {
+  EXPECT_TRUE(std::regex_match(outcome.out, std::regex(before + FailurePattern(class_name, message))))
+      << outcome.out;
+  EXPECT_EQ(outcome.exit_code, 1);
+  EXPECT_EQ(outcome.err, "");
 }
 
 TEST(CommentmeterTest, WorkedExample) {
@@ -31,7 +63,291 @@ TEST(CommentmeterTest, WorkedExample) {
   EXPECT_EQ(outcome.out, kPrompt + Report("      4", "      3", "  75.0"));
   EXPECT_EQ(dir.Read("prog.cmt"), "{a} ");
   EXPECT_EQ(outcome.exit_code, 0);
-  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(CommentmeterTest, RealSourceKeepsLinesAndColumns) {
+  TempDir dir;
+  dir.Write("demo.dpr",
+            "program Demo; { the demo }\r\n"
+            "begin\r\n"
+            "  WriteLn('{not a comment}'); { don't }\r\n"
+            "end.\r\n");
+  Outcome outcome = Measure(dir, "demo\r\n\r\n");
+  EXPECT_EQ(dir.Read("demo.cmt"),
+            "              { the demo }\r\n"
+            "     \r\n"
+            "                          { dont }\r\n"
+            "    \r\n");
+  // Quotes and braces in the string leave no byte, so "{ dont }" moves left.
+  EXPECT_EQ(outcome.out, kPrompt + Report("     61", "     16", "  26.2"));
+  EXPECT_EQ(outcome.exit_code, 0);
+}
+
+TEST(CommentmeterTest, EmptySourceCountsOneCharacter) {
+  TempDir dir;
+  dir.Write("e.dpr", "");
+  Outcome outcome = Measure(dir, "e\r\n\r\n");
+  EXPECT_EQ(outcome.out, kPrompt + Report("      1", "      0", "   0.0"));
+  EXPECT_EQ(dir.Read("e.cmt"), " ");
+}
+
+TEST(CommentmeterTest, ShareRoundsAtExtendedPrecision) {
+  TempDir dir;
+  // 3 comment characters of 20: 300/20 = 15.0; 1 of 3: 33.3; 2 of 3: 66.7.
+  dir.Write("a.dpr", "{x}" + std::string(17, 'c'));
+  dir.Write("b.dpr", "}ab");
+  dir.Write("c.dpr", "{}a");
+  EXPECT_EQ(Measure(dir, "a\r\n\r\n").out, kPrompt + Report("     20", "      3", "  15.0"));
+  EXPECT_EQ(Measure(dir, "b\r\n\r\n").out, kPrompt + Report("      3", "      1", "  33.3"));
+  EXPECT_EQ(Measure(dir, "c\r\n\r\n").out, kPrompt + Report("      3", "      2", "  66.7"));
+}
+
+TEST(CommentmeterTest, OnlyLayoutEndsWithInvalidOperation) {
+  TempDir dir;
+  dir.Write("blank.dpr", "  \r\n \n");
+  Outcome outcome = Measure(dir, "blank\r\n\r\n");
+  ExpectFailure(outcome,
+                kPrompt + "      0 karakters in totaal\r\n      0 karakters commentaar\r\n",
+                "EInvalidOp", "Invalid floating point operation");
+  EXPECT_EQ(dir.Read("blank.cmt"), "  \r\n \n");
+}
+
+TEST(CommentmeterTest, NameIsUsedExactlyAsTyped) {
+  TempDir dir;
+  dir.Write(".dpr", "{}");
+  dir.Write(" x.dpr.dpr", "x");
+  EXPECT_EQ(Measure(dir, "\r\n\r\n").out, kPrompt + Report("      2", "      2", " 100.0"));
+  EXPECT_TRUE(dir.Exists(".cmt"));
+  EXPECT_EQ(Measure(dir, " x.dpr\r\n\r\n").exit_code, 0);
+  EXPECT_EQ(dir.Read(" x.dpr.cmt"), " ");
+}
+
+TEST(CommentmeterTest, LineFeedOnlyInputRunsIntoTheName) {
+  TempDir dir;
+  // Without a CR the name runs on over the LF and up to the end of the input.
+  dir.Write("p\nq.dpr", "x");
+  EXPECT_EQ(Measure(dir, "p\nq").exit_code, 0);
+  EXPECT_TRUE(dir.Exists("p\nq.cmt"));
+}
+
+TEST(CommentmeterTest, EndOfInputAfterTheNameSkipsTheWait) {
+  TempDir dir;
+  dir.Write("p.dpr", "{}");
+  Outcome outcome = Measure(dir, "p");
+  EXPECT_EQ(outcome.out, kPrompt + Report("      2", "      2", " 100.0"));
+  EXPECT_EQ(outcome.exit_code, 0);
+}
+
+TEST(CommentmeterTest, MissingSourceLeavesEmptyMirror) {
+  TempDir dir;
+  dir.Write("gone.cmt", "old contents");
+  Outcome outcome = Measure(dir, "gone\r\n\r\n");
+  ExpectFailure(outcome, kPrompt, "EInOutError", "File not found");
+  EXPECT_TRUE(dir.Exists("gone.cmt"));
+  EXPECT_EQ(dir.Read("gone.cmt"), "");
+}
+
+struct OpenFailure {
+  const char* name;
+  const char* message;
+  bool mirror_stays;  // whether the (empty) mirror file stands afterwards
+};
+
+class OpenFailureTest : public testing::TestWithParam<OpenFailure> {};
+
+TEST_P(OpenFailureTest, ReportsTheCode) {
+  TempDir dir;
+  mkdir(dir.File("folder").c_str(), 0755);
+  mkdir(dir.File("src.dpr").c_str(), 0755);
+  mkdir(dir.File("mir.cmt").c_str(), 0755);
+  const OpenFailure& c = GetParam();
+  Outcome outcome = Measure(dir, std::string(c.name) + "\r\n\r\n");
+  ExpectFailure(outcome, kPrompt, "EInOutError", c.message);
+  EXPECT_EQ(dir.Exists(std::string(c.name) + ".cmt"), c.mirror_stays) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OpenFailureTest,
+    testing::Values(
+        // A folder on the path is missing: the mirror cannot be created.
+        OpenFailure{"nowhere/prog", "Invalid filename", false},
+        // The source is a folder.
+        OpenFailure{"src", "File access denied", true},
+        // The mirror's name is taken by a folder.
+        OpenFailure{"mir", "File access denied", true},
+        // Missing source inside an existing folder.
+        OpenFailure{"folder/prog", "File not found", true}));
+
+TEST(CommentmeterTest, OverlongOrNulNamesAreRefusedNotShortened) {
+  TempDir dir;
+  std::string long_name(300, 'n');
+  ExpectFailure(Measure(dir, long_name + "\r\n\r\n"), kPrompt, "EInOutError", "Invalid filename");
+  std::string nul_name = std::string("a\0b", 3);
+  ExpectFailure(Measure(dir, nul_name + "\r\n\r\n"), kPrompt, "EInOutError", "I/O error 123");
+  EXPECT_FALSE(dir.Exists("a"));
+  EXPECT_FALSE(dir.Exists("a.cmt"));
+}
+
+TEST(CommentmeterTest, TooManyCommentCharactersOverflowAfterTwoLines) {
+  TempDir dir;
+  // 21474837 comment characters: times 100 passes 2147483647.
+  std::string source = "{" + std::string(21474835, 'c') + "}";
+  dir.Write("big.dpr", source);
+  Outcome outcome = Measure(dir, "big\r\n\r\n");
+  ExpectFailure(outcome,
+                kPrompt + "21474837 karakters in totaal\r\n21474837 karakters commentaar\r\n",
+                "EIntOverflow", "Integer overflow");
+  EXPECT_EQ(dir.Read("big.cmt"), source);
+}
+
+TEST(CommentmeterTest, FailedWriteMidScanKeepsTheWrittenBlocks) {
+  TempDir dir;
+  dir.Write("p.dpr", "{" + std::string(5000, 'c') + "}");
+  // A file size limit of 2 blocks of 1024 bytes makes the mirror's write fail.
+  Launch launch = InFolder(dir, "p\r\n\r\n");
+  launch.args = {"-c", "ulimit -f 2; exec \"$0\"", e2e::ProgramPath("commentmeter")};
+  launch.program = "/bin/bash";
+  Outcome outcome = e2e::Run(launch);
+  ExpectFailure(outcome, kPrompt, "EInOutError", "I/O error 112");
+  EXPECT_EQ(dir.Read("p.cmt"), "{" + std::string(2047, 'c'));
+}
+
+TEST(CommentmeterTest, MirrorHeldByAnotherRunIsASharingViolation) {
+  TempDir dir;
+  mkfifo(dir.File("held.dpr").c_str(), 0644);
+  // The first run creates the mirror and then waits for its source to open.
+  Launch first = InFolder(dir, "held\r\n\r\n");
+  std::thread first_run([&] {
+    Outcome outcome = e2e::Run(first);
+    EXPECT_EQ(outcome.out, kPrompt + Report("      2", "      2", " 100.0"));
+  });
+  for (int i = 0; i < 500 && !dir.Exists("held.cmt"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ExpectFailure(Measure(dir, "held\r\n\r\n"), kPrompt, "EInOutError", "I/O error 32");
+  int fifo = open(dir.File("held.dpr").c_str(), O_WRONLY);
+  ASSERT_GE(fifo, 0);
+  ASSERT_EQ(write(fifo, "{}", 2), 2);
+  close(fifo);
+  first_run.join();
+  EXPECT_EQ(dir.Read("held.cmt"), "{}");
+}
+
+TEST(CommentmeterTest, RedirectedOutputArrivesAtTheEnd) {
+  TempDir dir;
+  dir.Write("p.dpr", "{a}b");
+  Launch launch = InFolder(dir, "p\r\n\r\n");
+  launch.stdout_path = dir.File("out.txt");
+  Outcome outcome = e2e::Run(launch);
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(dir.Read("out.txt"), kPrompt + Report("      4", "      3", "  75.0"));
+
+  launch.input = "missing\r\n";
+  e2e::Run(launch);
+  EXPECT_TRUE(std::regex_match(dir.Read("out.txt"),
+                               std::regex(kPrompt + FailurePattern("EInOutError", "File not found"))));
+}
+
+// Output to a pipe waits for a full 128-byte block: while the program waits
+// for the final Enter, fewer than 128 bytes are pending and none has arrived.
+TEST(CommentmeterTest, PipedOutputComesInBlocks) {
+  TempDir dir;
+  dir.Write("p.dpr", "{a}b");
+  int in[2];
+  int out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[1]);
+    close(out[0]);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    execl(e2e::ProgramPath("commentmeter").c_str(), "commentmeter", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  ASSERT_EQ(write(in[1], "p\r\n", 3), 3);
+  // The mirror is closed before the report, so once it is complete the
+  // report is in the buffer.
+  for (int i = 0; i < 500 && dir.Read("p.cmt").size() < 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int pending = -1;
+  ioctl(out[0], FIONREAD, &pending);
+  EXPECT_EQ(pending, 0);
+  close(in[1]);
+  std::string received;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(out[0], buffer, sizeof(buffer))) > 0) received.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(received, kPrompt + Report("      4", "      3", "  75.0"));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(CommentmeterTest, PromptIsVisibleOnATerminalBeforeInput) {
+  TempDir dir;
+  dir.Write("p.dpr", "{a}b");
+  e2e::PtySession session(e2e::ProgramPath("commentmeter"), dir.path());
+  EXPECT_EQ(session.ReadUntil(kPrompt), kPrompt);
+  session.Type("p\r");
+  // The terminal echoes the name; the report follows before the wait.
+  std::string shown = session.ReadUntil("% commentaar\r\n");
+  EXPECT_EQ(shown, kPrompt + "p\n" + Report("      4", "      3", "  75.0"));
+  EXPECT_EQ(session.ReadFor(200), shown);
+  session.Type("\r");
+  EXPECT_EQ(session.Wait(), 0);
+  EXPECT_EQ(session.error_output(), "");
+}
+
+TEST(CommentmeterTest, EndOfTerminalInputEndsTheWait) {
+  TempDir dir;
+  dir.Write("p.dpr", "x");
+  e2e::PtySession session(e2e::ProgramPath("commentmeter"), dir.path());
+  session.ReadUntil(kPrompt);
+  session.Type("p\r");
+  session.ReadUntil("% commentaar\r\n");
+  session.Type("\x04");
+  EXPECT_EQ(session.Wait(), 0);
+}
+
+TEST(CommentmeterTest, UnusableStandardStreams) {
+  TempDir dir;
+  dir.Write("p.dpr", "x");
+  Launch full = InFolder(dir, "p\r\n\r\n");
+  full.stdout_path = "/dev/full";
+  Outcome on_full = e2e::Run(full);
+  EXPECT_EQ(on_full.exit_code, 1);
+  EXPECT_EQ(on_full.err, "");
+
+  Launch closed = InFolder(dir, "p\r\n\r\n");
+  closed.close_stdout = true;
+  Outcome on_closed = e2e::Run(closed);
+  EXPECT_EQ(on_closed.exit_code, 1);
+  EXPECT_EQ(on_closed.err, "");
+  // The prompt's write fails first; no file is touched.
+  EXPECT_FALSE(dir.Exists("p.cmt"));
+
+  Launch no_input = InFolder(dir, "");
+  no_input.close_stdin = true;
+  ExpectFailure(e2e::Run(no_input), kPrompt, "EInOutError", "I/O error 6");
+
+  Launch folder_input = InFolder(dir, "");
+  folder_input.stdin_path = dir.path();
+  ExpectFailure(e2e::Run(folder_input), kPrompt, "EInOutError", "File access denied");
+
+  Launch early_reader = InFolder(dir, "p\r\n\r\n");
+  early_reader.read_stdout_bytes = 10;
+  Outcome cut = e2e::Run(early_reader);
+  EXPECT_EQ(cut.out, kPrompt.substr(0, 10));
+  EXPECT_EQ(cut.err, "");
 }
 
 }  // namespace

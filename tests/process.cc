@@ -201,6 +201,12 @@ PtySession::PtySession(const std::string& program, const std::string& cwd) {
   if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
     throw std::runtime_error("openpty");
   }
+  // The terminal passes the program's bytes on unchanged (no LF to CR LF), so
+  // that tests see exactly what the program wrote.
+  struct termios settings {};
+  tcgetattr(slave_, &settings);
+  settings.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  tcsetattr(slave_, TCSANOW, &settings);
   int err_pipe[2];
   if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
   pid_ = fork();

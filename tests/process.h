@@ -56,7 +56,8 @@ class TempDir {
   std::string path_;
 };
 
-// A program running on a pseudo-terminal.
+// A program running on a pseudo-terminal. The terminal starts in its usual
+// line mode, except that it passes output bytes on untranslated (no ONLCR).
 class PtySession {
  public:
   explicit PtySession(const std::string& program, const std::string& cwd = "");
