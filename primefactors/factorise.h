@@ -1,0 +1,104 @@
+// Trial division of one positive value, printed factor by factor.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "console/checks.h"
+#include "console/text_channel.h"
+
+namespace primefactors {
+
+// Writes the factor line of n > 0 to `output`: each prime factor, smallest
+// first and once per time it divides, as a blank and the factor in one write
+// statement the moment it is found; then the line end.
+void Factorise(console::TextChannel& output, int32_t n);
+
+namespace detail {
+
+// An odd prime d with what makes divisibility cheap: for m < 2^32, m is a
+// multiple of d exactly when m * inverse (mod 2^32) <= max_quotient, and the
+// product is then the quotient m / d.
+struct OddPrime {
+  uint32_t inverse;       // d * inverse = 1 (mod 2^32)
+  uint32_t max_quotient;  // (2^32 - 1) / d
+  uint32_t square;        // d * d, exact: every d here is below 65536
+  int32_t prime;
+};
+
+// The divisor 46340 is the last one whose square fits a positive 32-bit value,
+// so the primes up to it are all that trial division can ever need.
+inline constexpr int32_t kLastDivisor = 46340;
+inline constexpr int32_t kOddPrimeCount = 4791;  // the odd primes up to 46340
+
+constexpr uint32_t InverseModulo2To32(uint32_t d) {
+  uint32_t inverse = d;  // right in the lowest 3 bits for every odd d
+  // Each Newton step doubles the number of right bits: 3, 6, 12, 24, 48.
+  for (int step = 0; step < 4; ++step) inverse *= 2 - d * inverse;
+  return inverse;
+}
+
+constexpr OddPrime MakeOddPrime(int32_t d) {
+  uint32_t value = static_cast<uint32_t>(d);
+  return {InverseModulo2To32(value), UINT32_MAX / value, value * value, d};
+}
+
+// The odd primes up to 46340 and, last, the prime 46349 as a sentinel whose
+// square no cofactor reaches, so the search needs no index bound.
+constexpr std::array<OddPrime, kOddPrimeCount + 1> MakeOddPrimes() {
+  std::array<OddPrime, kOddPrimeCount + 1> primes{};
+  // Sieve of the odd numbers only: composite[i] stands for 2i + 1.
+  std::array<bool, kLastDivisor / 2 + 1> composite{};
+  int32_t count = 0;
+  for (int32_t i = 1; 2 * i + 1 <= kLastDivisor; ++i) {
+    if (composite[static_cast<size_t>(i)]) continue;
+    int32_t d = 2 * i + 1;
+    primes[static_cast<size_t>(count++)] = MakeOddPrime(d);
+    for (int32_t j = d * d / 2; 2 * j + 1 <= kLastDivisor; j += d) {
+      composite[static_cast<size_t>(j)] = true;
+    }
+  }
+  primes[static_cast<size_t>(count)] = MakeOddPrime(46349);
+  return primes;
+}
+
+inline constexpr std::array<OddPrime, kOddPrimeCount + 1> kOddPrimes = MakeOddPrimes();
+
+}  // namespace detail
+
+// The search behind Factorise: calls emit(factor) for each prime factor of
+// n > 0 in the order in which the line shows them.
+//
+// It prints what plain trial division by d = 2, 3, 4, ... while d * d <= m
+// prints, with two shortcuts that leave every line as it was. A composite d
+// never divides the cofactor when its turn comes, since its prime factors
+// are smaller and have been divided out already, so only primes are tried.
+// And an odd prime's divisibility test and quotient come from one
+// multiplication by its inverse instead of a division.
+template <typename EmitFactor>
+void FindFactors(int32_t n, EmitFactor&& emit) {
+  uint32_t m = static_cast<uint32_t>(n);
+  if (m >= 4) {
+    while ((m & 1) == 0) {
+      emit(2);
+      m >>= 1;
+    }
+  }
+  int32_t index = 0;
+  const detail::OddPrime* d = &detail::kOddPrimes[0];
+  while (d->square <= m) {
+    for (;;) {
+      uint32_t quotient = m * d->inverse;
+      if (quotient > d->max_quotient) break;
+      emit(d->prime);
+      m = quotient;
+    }
+    // The advance stays checked, as every increment is; it cannot fail
+    // within the 4792 entries.
+    index = console::CheckedAdd(index, 1);
+    d = &detail::kOddPrimes[static_cast<size_t>(index)];
+  }
+  if (m > 1) emit(static_cast<int32_t>(m));
+}
+
+}  // namespace primefactors
