@@ -1,0 +1,36 @@
+// The machine beneath the DOS console: a keyboard, a text screen, standard
+// output, a clock and the end of the process. On Linux it is the terminal, or
+// standard input and output when there is none (terminal_posix.cc); tests and
+// the fuzzer put one in memory in its place (memory_console.h).
+#pragma once
+
+#include <string_view>
+
+namespace baseconvert {
+
+// What ReadKey gives besides a character code 0 to 255.
+inline constexpr int kNoCharacter = 256;  // a cursor or function key: ignored
+inline constexpr int kEndOfKeys = -1;     // the input has ended; it stays ended
+inline constexpr int kInterrupted = -2;   // the wait for a key was cut short
+
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+
+  // Takes over the keyboard and the screen.
+  virtual void Start() = 0;
+  // Waits for the next key.
+  virtual int ReadKey() = 0;
+  // Whether the break key was pressed since the last call; the flag clears.
+  virtual bool TakeBreak() = 0;
+  // Drops the keys typed ahead and not read yet.
+  virtual void DiscardKeys() = 0;
+  virtual void PutOnScreen(std::string_view text) = 0;
+  virtual void WriteStandardOutput(char c) = 0;
+  virtual void Sleep(unsigned milliseconds) = 0;
+  // Gives the keyboard and the screen back as they were found.
+  virtual void Restore() = 0;
+  [[noreturn]] virtual void Exit(int code) = 0;
+};
+
+}  // namespace baseconvert

@@ -1,0 +1,126 @@
+#include "baseconvert/dos_console.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "baseconvert/code_location.h"
+#include "baseconvert/console_state.h"
+#include "baseconvert/runtime_error_report.h"
+
+namespace baseconvert {
+
+uint16_t PendingIOError = 0;
+
+namespace {
+
+constexpr int kOutputBufferSize = 128;
+
+ConsoleDevice* device = nullptr;
+char output_buffer[kOutputBufferSize];
+int output_fill = 0;
+bool break_checking = false;
+
+void TransferOutput() {
+  if (output_fill > 0) Device().PutOnScreen({output_buffer, static_cast<size_t>(output_fill)});
+  output_fill = 0;
+  CheckBreak();
+}
+
+void PutOutput(char c) {
+  output_buffer[output_fill++] = c;
+  if (output_fill == kOutputBufferSize) TransferOutput();
+}
+
+void PutBlanks(int16_t width, size_t length) {
+  for (int count = width - static_cast<int>(length); count > 0; --count) PutOutput(' ');
+}
+
+[[noreturn]] void ExitSequence(int exit_code, bool report, CodeLocation location) {
+  // Nothing may end the program a second time from here on.
+  break_checking = false;
+  if (output_fill > 0) Device().PutOnScreen({output_buffer, static_cast<size_t>(output_fill)});
+  output_fill = 0;
+  Device().Restore();
+  if (report) {
+    std::string text =
+        RuntimeErrorReport(static_cast<unsigned>(exit_code), location.segment, location.offset);
+    for (char c : text) Device().WriteStandardOutput(c);
+  }
+  Device().Exit(exit_code & 0xFF);
+  std::abort();  // Exit does not return; this tells the compiler so.
+}
+
+}  // namespace
+
+ConsoleDevice& Device() {
+  if (device == nullptr) std::abort();
+  return *device;
+}
+
+void CheckBreak() {
+  if (!break_checking || !Device().TakeBreak()) return;
+  Device().DiscardKeys();
+  Device().PutOnScreen("^C\r\n");
+  EndProgram(kExitBreak);
+}
+
+void UseConsoleDevice(ConsoleDevice& console_device) { device = &console_device; }
+
+void StartConsole() {
+  // Every run starts from zero, as the DOS start-up clears the variables.
+  PendingIOError = 0;
+  output_fill = 0;
+  ResetInput();
+  Device().Start();
+  break_checking = true;
+}
+
+void WriteText(std::string_view text, int16_t width) {
+  if (PendingIOError != 0) return;
+  PutBlanks(width, text.size());
+  for (char c : text) PutOutput(c);
+}
+
+void WriteInteger(int32_t value, int16_t width) {
+  if (PendingIOError != 0) return;
+  // Digits of the magnitude, last first; unsigned so that -2147483648 works.
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  char digits[11];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) digits[count++] = '-';
+  PutBlanks(width, count);
+  while (count > 0) PutOutput(digits[--count]);
+}
+
+void WriteLineEnd() {
+  if (PendingIOError != 0) return;
+  PutOutput('\r');
+  PutOutput('\n');
+  FlushOutput();
+}
+
+void FlushOutput() {
+  if (PendingIOError != 0) return;
+  TransferOutput();
+}
+
+[[gnu::noinline]] void CheckIO() {
+  if (PendingIOError == 0) return;
+  StopWithRuntimeError(PendingIOError, __builtin_return_address(0));
+}
+
+void WaitMilliseconds(uint16_t milliseconds) {
+  if (milliseconds != 0) Device().Sleep(milliseconds);
+}
+
+void EndProgram(int exit_code) { ExitSequence(exit_code, false, {}); }
+
+void StopWithRuntimeError(unsigned error_number, const void* where) {
+  ExitSequence(static_cast<int>(error_number), true, LocationOf(where));
+}
+
+}  // namespace baseconvert
