@@ -1,1 +1,159 @@
+#include "console/failure_report.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "console/failures.h"
+#include "console/text_channel.h"
+
+namespace console {
+namespace {
+
+__attribute__((noinline)) const void* HereInCode() { return __builtin_return_address(0); }
+
+struct ReportCase {
+  const char* name;
+  std::string class_name;
+  std::string module_name;
+  uint32_t offset;
+  std::string message;
+  std::string expected;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.name; }
+
+class ComposeFailureReportTest : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(ComposeFailureReportTest, Text) {
+  const ReportCase& c = GetParam();
+  char out[kMaxReport];
+  int length = ComposeFailureReport(c.class_name, c.module_name, c.offset, c.message, out);
+  EXPECT_EQ(std::string(out, static_cast<size_t>(length)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComposeFailureReportTest,
+    ::testing::Values(
+        ReportCase{
+            "overflow", "EIntOverflow", "numbertables.exe", 0x7A2C, "Integer overflow",
+            "Exception EIntOverflow in module numbertables.exe at 00007A2C.\nInteger overflow."},
+        ReportCase{"leading zeros", "EInOutError", "commentmeter", 0x4A3, "File not found",
+                   "Exception EInOutError in module commentmeter at 000004A3.\nFile not found."},
+        ReportCase{"upper-case digits", "EAccessViolation", "libc.so.6", 0xDEADBEEF, "x",
+                   "Exception EAccessViolation in module libc.so.6 at DEADBEEF.\nx."},
+        ReportCase{
+            "offset zero", "EInvalidOp", "m", 0, "Invalid floating point operation",
+            "Exception EInvalidOp in module m at 00000000.\nInvalid floating point operation."},
+        ReportCase{"message with its own period", "Exception", "m", 1, "Done.",
+                   "Exception Exception in module m at 00000001.\nDone."},
+        ReportCase{"period inside the message", "Exception", "m", 1, "a.b",
+                   "Exception Exception in module m at 00000001.\na.b."},
+        ReportCase{"message of one period", "Exception", "m", 1, ".",
+                   "Exception Exception in module m at 00000001.\n."},
+        ReportCase{"empty message", "EIntOverflow", "m", 0x10, "",
+                   "Exception EIntOverflow in module m at 00000010.\n"}));
+
+TEST(ComposeFailureReportCutTest, TextIsCutAfter1024Characters) {
+  const std::string head = "Exception EConvertError in module m at 00000001.\n";
+  char out[kMaxReport];
+  // Exactly 1024 characters before the suffix: the period is cut off.
+  std::string message(static_cast<size_t>(kMaxReport) - head.size(), 'x');
+  int length = ComposeFailureReport("EConvertError", "m", 1, message, out);
+  ASSERT_EQ(length, 1024);
+  EXPECT_EQ(std::string(out, 1024), head + message);
+
+  std::string long_message(3000, 'y');
+  length = ComposeFailureReport("EConvertError", "m", 1, long_message, out);
+  ASSERT_EQ(length, 1024);
+  EXPECT_EQ(std::string(out, 1024), (head + long_message).substr(0, 1024));
+}
+
+TEST(LocateAddressTest, CodeOfThisProgramIsInItsModule) {
+  const void* first = HereInCode();
+  const void* second = HereInCode();
+  char module_name[261];
+  uint32_t first_offset = 0;
+  uint32_t second_offset = 0;
+  LocateAddress(first, module_name, &first_offset);
+  EXPECT_STREQ(module_name, "console_test");
+  LocateAddress(second, module_name, &second_offset);
+  EXPECT_STREQ(module_name, "console_test");
+  // Offsets are taken from one load address, and lie within the program file.
+  EXPECT_EQ(static_cast<intptr_t>(second_offset) - static_cast<intptr_t>(first_offset),
+            reinterpret_cast<intptr_t>(second) - reinterpret_cast<intptr_t>(first));
+  EXPECT_GT(first_offset, 0u);
+  EXPECT_LT(first_offset, std::filesystem::file_size("/proc/self/exe"));
+}
+
+TEST(LocateAddressTest, AddressOutsideAnyModule) {
+  char module_name[261];
+  uint32_t offset = 1;
+  LocateAddress(nullptr, module_name, &offset);
+  EXPECT_EQ(offset, 0u);
+  // Nothing is mapped this low: the program's own file, less 4096.
+  LocateAddress(reinterpret_cast<const void*>(uintptr_t{0x5000}), module_name, &offset);
+  EXPECT_EQ(offset, 0x4000u);
+}
+
+// Runs `action` with standard output on `path` and the standard channels
+// bound afresh.
+void WithStandardOutputOn(const char* path, void (*action)()) {
+  std::fflush(stdout);
+  int saved = dup(STDOUT_FILENO);
+  int target = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  dup2(target, STDOUT_FILENO);
+  close(target);
+  BindStandardChannels();
+  action();
+  CloseChannel(StandardOutput());
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  BindStandardChannels();
+}
+
+const void* report_address = nullptr;
+
+TEST(WriteFailureReportTest, TwoLinesOnStandardOutput) {
+  char name[] = "/tmp/console_report.XXXXXX";
+  int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  report_address = HereInCode();
+  PendingIOError = 0;
+  WithStandardOutputOn(name, [] {
+    WriteText(StandardOutput(), "partial ");
+    EIntOverflow failure(FailureMessage(kFailureIntOverflow));
+    failure.SetAddress(report_address);
+    WriteFailureReport(failure);
+  });
+  std::ifstream in(name, std::ios::binary);
+  std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  unlink(name);
+  char module_name[261];
+  uint32_t offset = 0;
+  LocateAddress(report_address, module_name, &offset);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%08X", offset);
+  EXPECT_EQ(written, std::string("partial Exception EIntOverflow in module console_test at ") +
+                         hex + ".\nInteger overflow.\r\n");
+  EXPECT_EQ(PendingIOError, 0);
+}
+
+TEST(WriteFailureReportTest, AFailedReportLeavesNothingPending) {
+  PendingIOError = 0;
+  WithStandardOutputOn("/dev/full", [] {
+    EIntOverflow failure(FailureMessage(kFailureIntOverflow));
+    EXPECT_NO_THROW(WriteFailureReport(failure));
+  });
+  EXPECT_EQ(PendingIOError, 0);
+}
+
+}  // namespace
+}  // namespace console

@@ -57,8 +57,8 @@ long double ScaleUp(long double magnitude, int k) {
 int ScaleToUnit(long double& magnitude, bool scale_small) {
   int exponent = 0;
   while (scale_small && magnitude < 1.0L) {
-    int k = BinaryExponent(magnitude) * 19728 / 65536;  // k < 0
-    if (k >= 0) k = -1;
+    // floor(b × 19728 / 65536), as above 10; division would round toward 0.
+    int k = (BinaryExponent(magnitude) * 19728) >> 16;  // k < 0
     magnitude = ScaleUp(magnitude, -k);
     exponent += k;
   }
@@ -107,8 +107,8 @@ int CopyText(const char* text, char* out) {
 }
 
 int FormatScientific(long double magnitude, bool negative, int32_t width, char* out) {
-  int significant = width - 8;
-  if (significant < 2) significant = 2;
+  // Compared before subtracting: width - 8 overflows for the lowest widths.
+  int significant = width < 10 ? 2 : width - 8;
   if (significant > kDigitCount) significant = kDigitCount;
   int exponent = magnitude == 0.0L ? 0 : ScaleToUnit(magnitude, true);
   char digits[kDigitCount + 1];

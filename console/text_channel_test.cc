@@ -1,1 +1,891 @@
+// Text channels on real files, pipes, character devices and terminals.
+#include "console/text_channel.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace console {
+namespace {
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+off_t SizeOf(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Bytes waiting in a pipe.
+int Waiting(int fd) {
+  int count = -1;
+  ioctl(fd, FIONREAD, &count);
+  return count;
+}
+
+class ChannelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { signal(SIGPIPE, SIG_IGN); }
+
+  void SetUp() override {
+    char name[] = "/tmp/console_channel.XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    PendingIOError = 0;
+  }
+
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    PendingIOError = 0;
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string MakeFile(const std::string& name, const std::string& bytes) const {
+    std::string path = Path(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  // A reading channel on a file holding `bytes`.
+  void OpenOn(TextChannel& channel, const std::string& bytes) {
+    OpenForReading(channel, MakeFile("input", bytes));
+    ASSERT_EQ(PendingIOError, 0);
+    ASSERT_EQ(channel.mode, ChannelMode::kInput);
+  }
+
+  std::string dir_;
+};
+
+// Reading single bytes.
+
+TEST_F(ChannelTest, EmptyFileGivesTheEndOfFileCharacterForEver) {
+  TextChannel channel;
+  OpenOn(channel, "");
+  EXPECT_EQ(ReadChar(channel), kEndOfFile);
+  EXPECT_TRUE(AtEnd(channel));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadChar(channel), kEndOfFile);
+  EXPECT_EQ(ReadLineText(channel), "");
+  SkipLine(channel);
+  EXPECT_EQ(ReadInteger(channel), 0);
+  EXPECT_TRUE(AtEnd(channel));
+  EXPECT_EQ(PendingIOError, 0);
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+}
+
+TEST_F(ChannelTest, ByteTwentySixEndsTheReadableData) {
+  TextChannel channel;
+  OpenOn(channel, std::string("ab\x1a"
+                              "cd"));
+  EXPECT_FALSE(AtEnd(channel));
+  EXPECT_EQ(ReadChar(channel), 'a');
+  EXPECT_EQ(ReadChar(channel), 'b');
+  EXPECT_TRUE(AtEnd(channel));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadChar(channel), kEndOfFile);
+  EXPECT_EQ(ReadLineText(channel), "");
+  EXPECT_EQ(PendingIOError, 0);
+  CloseChannel(channel);
+}
+
+TEST_F(ChannelTest, FileOfExactlyOneBlock) {
+  std::string block;
+  for (int i = 0; i < kBufferSize; ++i) block += static_cast<char>('A' + i % 26);
+  TextChannel channel;
+  OpenOn(channel, block);
+  std::string read;
+  for (int i = 0; i < kBufferSize; ++i) {
+    EXPECT_FALSE(AtEnd(channel)) << i;
+    read += ReadChar(channel);
+  }
+  EXPECT_EQ(read, block);
+  EXPECT_EQ(ReadChar(channel), kEndOfFile);
+  EXPECT_TRUE(AtEnd(channel));
+  EXPECT_EQ(PendingIOError, 0);
+  CloseChannel(channel);
+}
+
+TEST_F(ChannelTest, EveryByteButTwentySixPassesUnchangedBothWays) {
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) {
+    if (i != kEndOfFile) bytes += static_cast<char>(i);
+  }
+  TextChannel channel;
+  OpenOn(channel, bytes);
+  std::string read;
+  while (!AtEnd(channel)) read += ReadChar(channel);
+  CloseChannel(channel);
+  EXPECT_EQ(read, bytes);
+
+  std::string copy = Path("copy");
+  CreateForWriting(channel, copy);
+  for (char byte : bytes) WriteChar(channel, byte);
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(Contents(copy), bytes);
+}
+
+// Reading lines: ReadLineText then SkipLine, until the end of the data.
+
+struct LinesCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const LinesCase& c, std::ostream* out) { *out << c.name; }
+
+class LinesTest : public ChannelTest, public ::testing::WithParamInterface<LinesCase> {};
+
+TEST_P(LinesTest, ReadLineTextThenSkipLine) {
+  const LinesCase& c = GetParam();
+  TextChannel channel;
+  OpenOn(channel, c.input);
+  std::vector<std::string> lines;
+  while (!AtEnd(channel) && lines.size() <= c.lines.size()) {
+    lines.push_back(ReadLineText(channel));
+    SkipLine(channel);
+  }
+  EXPECT_EQ(lines, c.lines);
+  EXPECT_TRUE(AtEnd(channel));
+  EXPECT_EQ(PendingIOError, 0);
+  CloseChannel(channel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinesTest,
+    ::testing::Values(LinesCase{"cr lf lines", "abc\r\n\r\nx", {"abc", "", "x"}},
+                      LinesCase{"last line ended", "abc\r\n", {"abc"}},
+                      LinesCase{"lf alone is no line end", "abc\ndef\n", {"abc\ndef\n"}},
+                      LinesCase{"lf inside a cr lf line", "a\nb\r\nc", {"a\nb", "c"}},
+                      LinesCase{"cr alone ends a line", "a\rb\r\n", {"a", "b"}},
+                      LinesCase{"cr cr lf", "a\r\r\nb", {"a", "", "b"}},
+                      LinesCase{"end of file character inside a line",
+                                std::string("a\x1a"
+                                            "b\r\n"),
+                                {"a"}},
+                      LinesCase{"end of file character after cr",
+                                std::string("a\r\x1a"
+                                            "b"),
+                                {"a"}},
+                      LinesCase{"nothing is trimmed", " \t x \r\n", {" \t x "}},
+                      LinesCase{"cr and lf in two blocks",
+                                std::string(127, 'x') + "\r\ny",
+                                {std::string(127, 'x'), "y"}},
+                      LinesCase{"line of 300 bytes",
+                                std::string(300, 'L') + "\r\nz",
+                                {std::string(300, 'L'), "z"}},
+                      LinesCase{"no data", "", {}}));
+
+// ReadInteger: the value, the code recorded and the rest of the line.
+
+struct IntegerCase {
+  const char* name;
+  std::string input;
+  std::optional<int32_t> value;  // none: 106 recorded
+  std::string rest;
+};
+
+void PrintTo(const IntegerCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadIntegerTest : public ChannelTest, public ::testing::WithParamInterface<IntegerCase> {};
+
+TEST_P(ReadIntegerTest, TokenAndRest) {
+  const IntegerCase& c = GetParam();
+  TextChannel channel;
+  OpenOn(channel, c.input);
+  int32_t value = ReadInteger(channel);
+  if (c.value.has_value()) {
+    EXPECT_EQ(PendingIOError, 0);
+    EXPECT_EQ(value, *c.value);
+  } else {
+    EXPECT_EQ(PendingIOError, kErrorInvalidNumber);
+  }
+  PendingIOError = 0;
+  EXPECT_EQ(ReadLineText(channel), c.rest);
+  EXPECT_EQ(PendingIOError, 0);
+  CloseChannel(channel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadIntegerTest,
+    ::testing::Values(
+        IntegerCase{"blanks around", "  42  7\r\n", 42, "  7"},
+        IntegerCase{"empty lines before", "\r\n\r\n5\r\n", 5, ""},
+        IntegerCase{"end of data", "", 0, ""},
+        IntegerCase{"only blanks and line ends", " \r\n\t\r\n", 0, ""},
+        IntegerCase{"control codes are blanks",
+                    "\x01\x1f\t\x7"
+                    "9 ",
+                    9, " "},
+        IntegerCase{"lf alone", "\n\n-3\n", -3, "\n"},
+        IntegerCase{"end of file character ends the token",
+                    std::string("8\x1a"
+                                "9"),
+                    8, ""},
+        IntegerCase{"end of file character before a token",
+                    std::string(" \x1a"
+                                "9"),
+                    0, ""},
+        IntegerCase{"most negative", "-2147483648", INT_MIN, ""},
+        IntegerCase{"plus sign", "+7\r\n", 7, ""}, IntegerCase{"hexadecimal", "$ff x", 255, " x"},
+        IntegerCase{"hexadecimal pattern", "$80000000", INT_MIN, ""},
+        IntegerCase{"token across two blocks", std::string(126, ' ') + "12345;", std::nullopt, ""},
+        IntegerCase{"number across two blocks", std::string(126, ' ') + "12345 6", 12345, " 6"},
+        IntegerCase{"33 digits: the 33rd stays", std::string(31, '0') + "17", 1, "7"},
+        IntegerCase{"32 bytes then a blank", std::string(30, '0') + "42 9", 42, " 9"},
+        IntegerCase{"out of range", "2147483648\r\n", std::nullopt, ""},
+        IntegerCase{"letter in the token", "12a 5\r\n", std::nullopt, " 5"},
+        IntegerCase{"sign alone", "- 5", std::nullopt, " 5"},
+        IntegerCase{"dollar alone", "$", std::nullopt, ""},
+        IntegerCase{"sign before dollar", "-$1F", std::nullopt, ""},
+        IntegerCase{"c style hexadecimal", "0x10", std::nullopt, ""},
+        IntegerCase{"hexadecimal too wide", "$100000000", std::nullopt, ""},
+        IntegerCase{"bytes above 127 belong to the token", "5\xe9 1", std::nullopt, " 1"},
+        IntegerCase{"byte 127 belongs to the token", "5\x7f 1", std::nullopt, " 1"}));
+
+TEST_F(ChannelTest, ReadIntegerRecordsNothingAtTheEndOfTheData) {
+  TextChannel channel;
+  OpenOn(channel, "4 \r\n");
+  EXPECT_EQ(ReadInteger(channel), 4);
+  EXPECT_EQ(ReadInteger(channel), 0);
+  EXPECT_EQ(ReadInteger(channel), 0);
+  EXPECT_TRUE(AtEnd(channel));
+  EXPECT_EQ(PendingIOError, 0);
+  CloseChannel(channel);
+}
+
+// Writing.
+
+TEST_F(ChannelTest, LineEndsAreCrLfAndBytesAreNotTranslated) {
+  std::string path = Path("out");
+  TextChannel channel;
+  CreateForWriting(channel, path);
+  WriteText(channel, "ab");
+  WriteText(channel, "");
+  WriteChar(channel, '\n');
+  WriteChar(channel, '\r');
+  WriteInteger(channel, 7, 2);
+  WriteLineEnd(channel);
+  WriteText(channel, "z");
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(Contents(path), "ab\n\r 7\r\nz");
+}
+
+TEST_F(ChannelTest, DiskFileGetsWholeBlocksAndTheRestAtClose) {
+  struct Step {
+    int total;      // bytes written so far
+    off_t on_disk;  // bytes in the file then
+  };
+  // A full buffer goes out when the next byte has to be stored.
+  const Step steps[] = {{1, 0}, {127, 0}, {128, 0}, {129, 128}, {256, 128}, {257, 256}, {300, 256}};
+  std::string path = Path("blocks");
+  TextChannel channel;
+  CreateForWriting(channel, path);
+  int written = 0;
+  for (const Step& step : steps) {
+    WriteText(channel, std::string(static_cast<size_t>(step.total - written), 'b'));
+    written = step.total;
+    // The end of a statement does not push anything to a disk file.
+    FlushIfConsole(channel);
+    EXPECT_EQ(SizeOf(path), step.on_disk) << step.total;
+  }
+  WriteLineEnd(channel);
+  EXPECT_EQ(SizeOf(path), 256);
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(Contents(path), std::string(300, 'b') + "\r\n");
+}
+
+TEST_F(ChannelTest, PipeGetsWholeBlocksAndTheRestAtClose) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  TextChannel channel;
+  CreateForWriting(channel, FdPath(pipe_ends[1]));
+  close(pipe_ends[1]);
+  ASSERT_EQ(PendingIOError, 0);
+  WriteText(channel, std::string(200, 'p'));
+  WriteLineEnd(channel);
+  EXPECT_EQ(Waiting(pipe_ends[0]), 128);
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(Waiting(pipe_ends[0]), 202);
+  close(pipe_ends[0]);
+}
+
+TEST_F(ChannelTest, ReadingAPipe) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  std::string data = std::string(200, 'q') + "\r\n12\r\n";
+  ASSERT_EQ(write(pipe_ends[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  close(pipe_ends[1]);
+  TextChannel channel;
+  OpenForReading(channel, FdPath(pipe_ends[0]));
+  close(pipe_ends[0]);
+  ASSERT_EQ(PendingIOError, 0);
+  EXPECT_EQ(ReadLineText(channel), std::string(200, 'q'));
+  SkipLine(channel);
+  EXPECT_EQ(ReadInteger(channel), 12);
+  SkipLine(channel);
+  EXPECT_TRUE(AtEnd(channel));
+  EXPECT_EQ(PendingIOError, 0);
+  CloseChannel(channel);
+}
+
+TEST_F(ChannelTest, CreateForWritingEmptiesAnExistingFile) {
+  std::string path = MakeFile("old", "old contents");
+  TextChannel channel;
+  CreateForWriting(channel, path);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(SizeOf(path), 0);
+  CloseChannel(channel);
+  EXPECT_EQ(SizeOf(path), 0);
+}
+
+TEST_F(ChannelTest, OpeningAnOpenChannelClosesItFirst) {
+  std::string first = Path("first");
+  std::string second = MakeFile("second", "2");
+  TextChannel channel;
+  CreateForWriting(channel, first);
+  WriteText(channel, "pending");
+  OpenForReading(channel, second);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(Contents(first), "pending");
+  EXPECT_EQ(ReadChar(channel), '2');
+  // The first file is free again.
+  TextChannel other;
+  CreateForWriting(other, first);
+  EXPECT_EQ(PendingIOError, 0);
+  CloseChannel(other);
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, 0);
+}
+
+TEST_F(ChannelTest, OperationsRunWhateverIsPending) {
+  std::string path = Path("out");
+  TextChannel channel;
+  CreateForWriting(channel, path);
+  PendingIOError = 2;
+  WriteText(channel, "still");
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, 2);
+  EXPECT_EQ(Contents(path), "still");
+}
+
+// A terminal, as the console: each statement reaches it at its end, and a
+// typed line arrives ending in CR LF.
+class ConsoleTest : public ChannelTest {
+ protected:
+  void SetUp() override {
+    ChannelTest::SetUp();
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    terminal_ = ptsname(master_);
+    slave_ = open(terminal_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave_, 0);
+    struct termios settings;
+    ASSERT_EQ(tcgetattr(slave_, &settings), 0);
+    settings.c_lflag |= ICANON;
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // bytes go out untranslated
+    ASSERT_EQ(tcsetattr(slave_, TCSANOW, &settings), 0);
+  }
+
+  void TearDown() override {
+    close(slave_);
+    close(master_);
+    ChannelTest::TearDown();
+  }
+
+  // What the terminal shows, once at least `count` bytes are there.
+  std::string Shown(size_t count) const {
+    std::string shown;
+    char buffer[256];
+    struct pollfd ready = {master_, POLLIN, 0};
+    while (shown.size() < count && poll(&ready, 1, 10000) == 1) {
+      ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      shown.append(buffer, static_cast<size_t>(got));
+    }
+    return shown;
+  }
+
+  bool NothingShown() const {
+    struct pollfd ready = {master_, POLLIN, 0};
+    return poll(&ready, 1, 0) == 0;
+  }
+
+  void Type(const std::string& keys) const {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::string terminal_;
+};
+
+TEST_F(ConsoleTest, EachWriteStatementReachesTheConsoleAtItsEnd) {
+  TextChannel console;
+  CreateForWriting(console, terminal_);
+  ASSERT_EQ(PendingIOError, 0);
+  EXPECT_EQ(console.statement_end, StatementEndAction::kWriteBuffer);
+  WriteText(console, "welk programma : ");
+  EXPECT_TRUE(NothingShown());
+  FlushIfConsole(console);
+  EXPECT_EQ(Shown(17), "welk programma : ");
+  WriteInteger(console, 42, 4);
+  WriteLineEnd(console);
+  EXPECT_EQ(Shown(6), "  42\r\n");
+  CloseChannel(console);
+  EXPECT_EQ(PendingIOError, 0);
+}
+
+TEST_F(ConsoleTest, TypedLinesEndInCrLfAndCtrlDEndsTheInput) {
+  TextChannel console;
+  OpenForReading(console, terminal_);
+  ASSERT_EQ(PendingIOError, 0);
+  Type("abc\n");
+  EXPECT_EQ(ReadLineText(console), "abc");
+  SkipLine(console);
+  Type("\n");
+  EXPECT_EQ(ReadLineText(console), "");
+  SkipLine(console);
+  Type("  42 x\n");
+  EXPECT_EQ(ReadInteger(console), 42);
+  SkipLine(console);
+  Type("\x04");
+  EXPECT_TRUE(AtEnd(console));
+  EXPECT_EQ(ReadChar(console), kEndOfFile);
+  EXPECT_EQ(PendingIOError, 0);
+  CloseChannel(console);
+}
+
+// The standard channels open themselves on first use and stay open.
+class StandardChannelTest : public ChannelTest {
+ protected:
+  // Puts `path` (opened with `flags`) on descriptor `fd` until Restore.
+  void Redirect(int fd, const std::string& path, int flags) {
+    std::fflush(stdout);
+    fd_ = fd;
+    saved_ = dup(fd);
+    int replacement = open(path.c_str(), flags | O_CLOEXEC, 0600);
+    ASSERT_GE(replacement, 0);
+    dup2(replacement, fd);
+    close(replacement);
+    BindStandardChannels();
+  }
+
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stdout);
+    dup2(saved_, fd_);
+    close(saved_);
+    saved_ = -1;
+    BindStandardChannels();
+  }
+
+  void TearDown() override {
+    Restore();
+    ChannelTest::TearDown();
+  }
+
+  int fd_ = -1;
+  int saved_ = -1;
+};
+
+TEST_F(StandardChannelTest, StandardInputOpensOnFirstReadAndClosesSilently) {
+  std::string path = MakeFile("stdin", "7 8\r\nrest\r\n");
+  Redirect(STDIN_FILENO, path, O_RDONLY);
+  TextChannel& input = StandardInput();
+  EXPECT_EQ(input.mode, ChannelMode::kClosed);
+  CloseChannel(input);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(ReadInteger(input), 7);
+  SkipLine(input);
+  EXPECT_EQ(ReadLineText(input), "rest");
+  CloseChannel(input);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(input.mode, ChannelMode::kInput);
+  EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);
+}
+
+TEST_F(StandardChannelTest, RedirectedStandardOutputGetsBlocksAndTheRestAtClose) {
+  std::string path = Path("stdout");
+  Redirect(STDOUT_FILENO, path, O_WRONLY | O_CREAT | O_TRUNC);
+  TextChannel& output = StandardOutput();
+  ChannelMode before = output.mode;
+  WriteText(output, std::string(100, 'o'));
+  WriteLineEnd(output);
+  off_t after_statement = SizeOf(path);
+  WriteText(output, std::string(50, 'o'));
+  FlushIfConsole(output);
+  off_t after_block = SizeOf(path);
+  CloseChannel(output);
+  ChannelMode after_close = output.mode;
+  int32_t code = PendingIOError;
+  bool still_open = fcntl(STDOUT_FILENO, F_GETFD) != -1;
+  Restore();
+  EXPECT_EQ(before, ChannelMode::kClosed);
+  EXPECT_EQ(after_statement, 0);
+  EXPECT_EQ(after_block, 128);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(after_close, ChannelMode::kOutput);
+  EXPECT_TRUE(still_open);
+  EXPECT_EQ(Contents(path), std::string(100, 'o') + "\r\n" + std::string(50, 'o'));
+}
+
+TEST_F(StandardChannelTest, StandardOutputOfNoKnownTypeIs105) {
+  Redirect(STDOUT_FILENO, dir_, O_RDONLY | O_DIRECTORY);
+  TextChannel& output = StandardOutput();
+  WriteText(output, "lost");
+  int32_t code = PendingIOError;
+  ChannelMode mode = output.mode;
+  bool still_open = fcntl(STDOUT_FILENO, F_GETFD) != -1;
+  Restore();
+  EXPECT_EQ(code, kErrorNotOpenForOutput);
+  EXPECT_EQ(mode, ChannelMode::kClosed);
+  EXPECT_TRUE(still_open);
+}
+
+// The I/O error codes that the platform produces here.
+
+TEST_F(ChannelTest, MissingFileIs2AndLeavesTheFileCreatedBeforeAlone) {
+  TextChannel mirror;
+  TextChannel source;
+  CreateForWriting(mirror, Path("prog.cmt"));
+  ASSERT_EQ(PendingIOError, 0);
+  OpenForReading(source, Path("prog.dpr"));
+  EXPECT_EQ(PendingIOError, 2);
+  EXPECT_EQ(source.mode, ChannelMode::kClosed);
+  EXPECT_TRUE(Exists(Path("prog.cmt")));
+  EXPECT_EQ(SizeOf(Path("prog.cmt")), 0);
+  PendingIOError = 0;
+  CloseChannel(mirror);
+  EXPECT_EQ(PendingIOError, 0);
+}
+
+TEST_F(ChannelTest, MissingFolderIs3) {
+  MakeFile("plain", "x");
+  for (const std::string& path :
+       {Path("none/file"), Path("none/deeper/file"), Path("plain/file")}) {
+    TextChannel channel;
+    OpenForReading(channel, path);
+    EXPECT_EQ(PendingIOError, 3) << "read " << path;
+    EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+    PendingIOError = 0;
+    CreateForWriting(channel, path);
+    EXPECT_EQ(PendingIOError, 3) << "write " << path;
+    EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+    PendingIOError = 0;
+  }
+}
+
+TEST_F(ChannelTest, PathOver259CharactersIs3AndIsNeverCut) {
+  std::string folder = Path(std::string(200, 'd'));
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  size_t room = static_cast<size_t>(kMaxPathLength) - folder.size() - 1;
+  std::string longest = folder + "/" + std::string(room, 'f');
+  ASSERT_EQ(longest.size(), 259u);
+  TextChannel channel;
+  CreateForWriting(channel, longest);
+  EXPECT_EQ(PendingIOError, 0);
+  WriteText(channel, "ok");
+  CloseChannel(channel);
+  EXPECT_EQ(Contents(longest), "ok");
+
+  std::string too_long = folder + "/" + std::string(room + 1, 'g');
+  CreateForWriting(channel, too_long);
+  EXPECT_EQ(PendingIOError, 3);
+  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+  EXPECT_FALSE(Exists(too_long));
+  EXPECT_FALSE(Exists(too_long.substr(0, 259)));
+  PendingIOError = 0;
+  // Even an existing file is refused.
+  std::ofstream(too_long) << "there";
+  OpenForReading(channel, too_long);
+  EXPECT_EQ(PendingIOError, 3);
+  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+}
+
+TEST_F(ChannelTest, PathHoldingAByteZeroIs123) {
+  std::string existing = MakeFile("a", "x");
+  TextChannel channel;
+  CreateForWriting(channel, Path("b") + std::string("\0c", 2));
+  EXPECT_EQ(PendingIOError, 123);
+  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+  EXPECT_FALSE(Exists(Path("b")));
+  PendingIOError = 0;
+  OpenForReading(channel, existing + std::string(1, '\0'));
+  EXPECT_EQ(PendingIOError, 123);
+  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+}
+
+TEST_F(ChannelTest, DirectoryIs5) {
+  TextChannel channel;
+  OpenForReading(channel, dir_);
+  EXPECT_EQ(PendingIOError, 5);
+  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+  PendingIOError = 0;
+  CreateForWriting(channel, dir_);
+  EXPECT_EQ(PendingIOError, 5);
+  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+}
+
+TEST_F(ChannelTest, UnreadableFileIs5) {
+  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  std::string path = MakeFile("secret", "x");
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  TextChannel channel;
+  OpenForReading(channel, path);
+  EXPECT_EQ(PendingIOError, 5);
+  PendingIOError = 0;
+  CreateForWriting(channel, path);
+  EXPECT_EQ(PendingIOError, 5);
+  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+}
+
+TEST_F(ChannelTest, FileHeldForWritingIs32ForEveryoneElse) {
+  std::string path = Path("shared");
+  TextChannel writer;
+  CreateForWriting(writer, path);
+  WriteText(writer, std::string(200, 'w'));
+  ASSERT_EQ(SizeOf(path), 128);
+  TextChannel other;
+  CreateForWriting(other, path);
+  EXPECT_EQ(PendingIOError, 32);
+  EXPECT_EQ(other.mode, ChannelMode::kClosed);
+  // The refused writer did not empty the file.
+  EXPECT_EQ(SizeOf(path), 128);
+  PendingIOError = 0;
+  OpenForReading(other, path);
+  EXPECT_EQ(PendingIOError, 32);
+  EXPECT_EQ(other.mode, ChannelMode::kClosed);
+  PendingIOError = 0;
+  CloseChannel(writer);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(SizeOf(path), 200);
+}
+
+TEST_F(ChannelTest, FileHeldForReadingIsSharedWithReadersOnly) {
+  std::string path = MakeFile("shared", "data");
+  TextChannel first;
+  TextChannel second;
+  OpenForReading(first, path);
+  OpenForReading(second, path);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(ReadChar(second), 'd');
+  TextChannel writer;
+  CreateForWriting(writer, path);
+  EXPECT_EQ(PendingIOError, 32);
+  EXPECT_EQ(writer.mode, ChannelMode::kClosed);
+  EXPECT_EQ(Contents(path), "data");
+  PendingIOError = 0;
+  CloseChannel(first);
+  CloseChannel(second);
+  CreateForWriting(writer, path);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(SizeOf(path), 0);
+  CloseChannel(writer);
+}
+
+TEST_F(ChannelTest, ClosingOrEndingAClosedChannelIs103) {
+  TextChannel never;
+  CloseChannel(never);
+  EXPECT_EQ(PendingIOError, kErrorNotOpen);
+  PendingIOError = 0;
+  FlushIfConsole(never);
+  EXPECT_EQ(PendingIOError, kErrorNotOpen);
+  PendingIOError = 0;
+
+  TextChannel channel;
+  CreateForWriting(channel, Path("out"));
+  CloseChannel(channel);
+  ASSERT_EQ(PendingIOError, 0);
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, kErrorNotOpen);
+  PendingIOError = 0;
+  FlushIfConsole(channel);
+  EXPECT_EQ(PendingIOError, kErrorNotOpen);
+  PendingIOError = 0;
+
+  // The end of a statement does nothing on an input channel.
+  OpenForReading(channel, Path("out"));
+  FlushIfConsole(channel);
+  EXPECT_EQ(PendingIOError, 0);
+  CloseChannel(channel);
+
+  // Standard output is no exception; standard input closes silently.
+  BindStandardChannels();
+  CloseChannel(StandardOutput());
+  EXPECT_EQ(PendingIOError, kErrorNotOpen);
+  PendingIOError = 0;
+  CloseChannel(StandardInput());
+  EXPECT_EQ(PendingIOError, 0);
+}
+
+TEST_F(ChannelTest, ReadingAChannelNotOpenForInputIs104) {
+  std::string path = Path("out");
+  TextChannel channel;
+  CreateForWriting(channel, path);
+  WriteText(channel, "ab");
+  EXPECT_EQ(ReadChar(channel), kEndOfFile);
+  EXPECT_EQ(PendingIOError, kErrorNotOpenForInput);
+  PendingIOError = 0;
+  EXPECT_TRUE(AtEnd(channel));
+  EXPECT_EQ(PendingIOError, kErrorNotOpenForInput);
+  PendingIOError = 0;
+  EXPECT_EQ(ReadLineText(channel), "");
+  EXPECT_EQ(PendingIOError, kErrorNotOpenForInput);
+  PendingIOError = 0;
+  EXPECT_EQ(ReadInteger(channel), 0);
+  EXPECT_EQ(PendingIOError, kErrorNotOpenForInput);
+  PendingIOError = 0;
+  // The pending output is untouched.
+  WriteText(channel, "c");
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(Contents(path), "abc");
+
+  ReadChar(channel);
+  EXPECT_EQ(PendingIOError, kErrorNotOpenForInput);
+}
+
+TEST_F(ChannelTest, WritingAChannelNotOpenForOutputIs105) {
+  std::string path = MakeFile("in", "keep");
+  TextChannel channel;
+  OpenForReading(channel, path);
+  WriteText(channel, "x");
+  EXPECT_EQ(PendingIOError, kErrorNotOpenForOutput);
+  PendingIOError = 0;
+  WriteChar(channel, 'x');
+  EXPECT_EQ(PendingIOError, kErrorNotOpenForOutput);
+  PendingIOError = 0;
+  WriteInteger(channel, 5, 3);
+  EXPECT_EQ(PendingIOError, kErrorNotOpenForOutput);
+  PendingIOError = 0;
+  WriteReal(channel, 1, 6, 1);
+  EXPECT_EQ(PendingIOError, kErrorNotOpenForOutput);
+  PendingIOError = 0;
+  EXPECT_EQ(ReadChar(channel), 'k');
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(Contents(path), "keep");
+
+  WriteText(channel, "x");
+  EXPECT_EQ(PendingIOError, kErrorNotOpenForOutput);
+}
+
+TEST_F(ChannelTest, FullDeviceIs112AndTheBytesOfThatTransferAreLost) {
+  TextChannel full;
+  CreateForWriting(full, "/dev/full");
+  ASSERT_EQ(PendingIOError, 0);
+  WriteText(full, "abc");
+  EXPECT_EQ(PendingIOError, 0);
+  FlushIfConsole(full);
+  EXPECT_EQ(PendingIOError, 112);
+  PendingIOError = 0;
+  FlushIfConsole(full);
+  EXPECT_EQ(PendingIOError, 0);
+  WriteLineEnd(full);
+  EXPECT_EQ(PendingIOError, 112);
+  PendingIOError = 0;
+  CloseChannel(full);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(full.mode, ChannelMode::kClosed);
+}
+
+TEST_F(ChannelTest, PipeWithoutReaderIs109) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  TextChannel channel;
+  CreateForWriting(channel, FdPath(pipe_ends[1]));
+  close(pipe_ends[1]);
+  ASSERT_EQ(PendingIOError, 0);
+  close(pipe_ends[0]);
+  WriteText(channel, std::string(129, 'x'));
+  EXPECT_EQ(PendingIOError, 109);
+  PendingIOError = 0;
+  // The rest of that write was dropped with the block.
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+}
+
+TEST_F(ChannelTest, FailedCloseWritesNothingAndLeavesTheChannelOpen) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  TextChannel channel;
+  CreateForWriting(channel, FdPath(pipe_ends[1]));
+  close(pipe_ends[1]);
+  close(pipe_ends[0]);
+  WriteText(channel, "pending");
+  EXPECT_EQ(PendingIOError, 0);
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, 109);
+  EXPECT_EQ(channel.mode, ChannelMode::kOutput);
+  PendingIOError = 0;
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+}
+
+TEST_F(ChannelTest, VanishedHandleIs6) {
+  TextChannel channel;
+  OpenOn(channel, "abc");
+  close(channel.handle);
+  EXPECT_EQ(ReadChar(channel), kEndOfFile);
+  EXPECT_EQ(PendingIOError, 6);
+  PendingIOError = 0;
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, 6);
+  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+}
+
+TEST_F(ChannelTest, NoFreeDescriptorIs4) {
+  std::string path = MakeFile("data", "x");
+  struct rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old_limit), 0);
+  int lowest_free = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lowest_free, 0);
+  close(lowest_free);
+  struct rlimit tight = old_limit;
+  tight.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  TextChannel channel;
+  OpenForReading(channel, path);
+  setrlimit(RLIMIT_NOFILE, &old_limit);
+  EXPECT_EQ(PendingIOError, 4);
+  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+}
+
+}  // namespace
+}  // namespace console

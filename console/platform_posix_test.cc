@@ -1,0 +1,142 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "console/platform.h"
+
+namespace platform {
+namespace {
+
+struct ErrnoCase {
+  int error;
+  uint32_t code;
+};
+
+void PrintTo(const ErrnoCase& c, std::ostream* out) { *out << "errno " << c.error; }
+
+class ErrorFromErrnoTest : public ::testing::TestWithParam<ErrnoCase> {};
+
+TEST_P(ErrorFromErrnoTest, WindowsNumber) {
+  EXPECT_EQ(ErrorFromErrno(GetParam().error), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ErrorFromErrnoTest,
+    ::testing::Values(ErrnoCase{ENOENT, 2}, ErrnoCase{ENOTDIR, 3}, ErrnoCase{EACCES, 5},
+                      ErrnoCase{EPERM, 5}, ErrnoCase{EISDIR, 5}, ErrnoCase{EMFILE, 4},
+                      ErrnoCase{ENFILE, 4}, ErrnoCase{EBADF, 6}, ErrnoCase{EROFS, 19},
+                      ErrnoCase{ENOSPC, 112}, ErrnoCase{EDQUOT, 112}, ErrnoCase{EPIPE, 109},
+                      ErrnoCase{ENAMETOOLONG, 206}, ErrnoCase{EIO, 1117},
+                      // Everything else is the one general code.
+                      ErrnoCase{EINVAL, kErrorGeneralFailure},
+                      ErrnoCase{ELOOP, kErrorGeneralFailure}, ErrnoCase{0, kErrorGeneralFailure}));
+
+TEST(GetFileTypeTest, CharacterDevicesDisksPipesAndTheRest) {
+  int null_device = open("/dev/null", O_RDWR | O_CLOEXEC);
+  EXPECT_EQ(GetFileType(null_device), FileType::kCharDevice);
+  close(null_device);
+
+  char name[] = "/tmp/console_platform.XXXXXX";
+  int file = mkstemp(name);
+  EXPECT_EQ(GetFileType(file), FileType::kDiskOrPipe);
+  close(file);
+  unlink(name);
+
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  EXPECT_EQ(GetFileType(pipe_ends[0]), FileType::kDiskOrPipe);
+  EXPECT_EQ(GetFileType(pipe_ends[1]), FileType::kDiskOrPipe);
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+
+  int sockets[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+  EXPECT_EQ(GetFileType(sockets[0]), FileType::kDiskOrPipe);
+  close(sockets[0]);
+  close(sockets[1]);
+
+  int directory = open("/tmp", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_EQ(GetFileType(directory), FileType::kUnknown);
+  close(directory);
+
+  EXPECT_EQ(GetFileType(kInvalidHandle), FileType::kUnknown);
+}
+
+// A terminal hands over lines ending in LF; the layer sees CR LF.
+class TerminalReadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    terminal_ = CreateFile(ptsname(master_), Access::kRead);
+    ASSERT_NE(terminal_, kInvalidHandle);
+    struct termios settings;
+    ASSERT_EQ(tcgetattr(terminal_, &settings), 0);
+    settings.c_lflag |= ICANON;
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &settings), 0);
+  }
+
+  void TearDown() override {
+    CloseHandle(terminal_);
+    close(master_);
+  }
+
+  void Type(const std::string& keys) const {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  std::string Read(int32_t capacity) const {
+    char buffer[128];
+    int32_t count = -1;
+    EXPECT_TRUE(ReadFile(terminal_, buffer, capacity, &count));
+    return std::string(buffer, static_cast<size_t>(count < 0 ? 0 : count));
+  }
+
+  int master_ = -1;
+  Handle terminal_ = kInvalidHandle;
+};
+
+TEST_F(TerminalReadTest, LineEndsInCrLf) {
+  EXPECT_EQ(GetFileType(terminal_), FileType::kCharDevice);
+  Type("abc\n");
+  EXPECT_EQ(Read(128), "abc\r\n");
+  Type("\n");
+  EXPECT_EQ(Read(128), "\r\n");
+}
+
+TEST_F(TerminalReadTest, LongLineGetsItsCrOnlyWithItsLf) {
+  Type(std::string(200, 'x') + "\n");
+  EXPECT_EQ(Read(128), std::string(127, 'x'));
+  EXPECT_EQ(Read(128), std::string(73, 'x') + "\r\n");
+}
+
+TEST_F(TerminalReadTest, CtrlDAtTheStartOfALineIsTheEnd) {
+  Type("\x04");
+  EXPECT_EQ(Read(128), "");
+}
+
+TEST(PipeReadTest, PipesPassThroughUntranslated) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  ASSERT_EQ(write(pipe_ends[1], "abc\n\r", 5), 5);
+  close(pipe_ends[1]);
+  char buffer[128];
+  int32_t count = -1;
+  EXPECT_TRUE(ReadFile(pipe_ends[0], buffer, 128, &count));
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(count)), "abc\n\r");
+  EXPECT_TRUE(ReadFile(pipe_ends[0], buffer, 128, &count));
+  EXPECT_EQ(count, 0);
+  close(pipe_ends[0]);
+}
+
+}  // namespace
+}  // namespace platform
