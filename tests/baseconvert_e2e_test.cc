@@ -1,0 +1,292 @@
+// baseconvert run for real: the dialogue through pipes, and on a
+// pseudo-terminal with its keys, its wait, Ctrl-C and signals, leaving the
+// terminal as it found it on every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+
+#include "tests/process.h"
+
+namespace {
+
+using e2e::Launch;
+using e2e::Outcome;
+using e2e::PtySession;
+
+const std::string kFirstPrompt = "geef het grondtal : ";
+const std::string kSecondPrompt = "geef het getal    : ";
+const std::string kThirdPrompt = "in welk stelsel wilt u uitvoer (10 geadviseerd)? : ";
+const std::string kDone = "het programma is klaar druk op enter om verder te gaan\r\n";
+const std::string kWorkedResult = "1010 in het 2-tallig stelsel is 12 in het 8-tallig\r\n";
+
+std::string Program() { return e2e::ProgramPath("baseconvert"); }
+
+std::string Dialogue(const std::string& source, const std::string& digits,
+                     const std::string& target) {
+  return kFirstPrompt + source + "\r\n" + kSecondPrompt + digits + "\r\n" + kThirdPrompt + target +
+         "\r\n";
+}
+
+Outcome Converse(const std::string& input) {
+  Launch launch;
+  launch.program = Program();
+  launch.input = input;
+  return e2e::Run(launch);
+}
+
+// The report's location, "SSSS:OOOO", or "" when `text` ends in no report of
+// `error` with the given line end.
+std::string ReportLocation(const std::string& text, int error, const std::string& line_end) {
+  std::smatch match;
+  std::regex report("Runtime error " + std::to_string(error) + " at ([0-9A-F]{4}:[0-9A-F]{4})\\." +
+                    line_end + "$");
+  return std::regex_search(text, match, report) ? match[1].str() : "";
+}
+
+// The settings of a session's terminal before any program changes them: cat
+// leaves them alone.
+struct termios SettingsBefore() {
+  static const struct termios settings = PtySession("/bin/cat").Settings();
+  return settings;
+}
+
+bool IsRaw(const struct termios& settings) {
+  return (settings.c_lflag & (ECHO | ICANON | ISIG | IEXTEN)) == 0 &&
+         (settings.c_iflag & (IXON | ICRNL)) == 0 && (settings.c_oflag & OPOST) == 0;
+}
+
+// ---- Through pipes ----
+
+TEST(BaseconvertPipeTest, WorkedExampleWithEveryKindOfLineEnd) {
+  Outcome outcome = Converse("2\r\n1010\n8\r\r\n");
+  EXPECT_EQ(outcome.out, Dialogue("2", "1010", "8") + kWorkedResult + kDone + "\r\n");
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(BaseconvertPipeTest, EndOfInputEndsTheWaitForEnter) {
+  Outcome outcome = Converse("2\n1010\n8");
+  EXPECT_EQ(outcome.out, Dialogue("2", "1010", "8") + kWorkedResult + kDone);
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(BaseconvertPipeTest, ClosedInputGivesZeroesAndNoHang) {
+  Launch launch;
+  launch.program = Program();
+  launch.close_stdin = true;
+  Outcome outcome = e2e::Run(launch);
+  // Both bases read as 0, so the conversion divides by zero.
+  std::string shown = kFirstPrompt + kSecondPrompt + kThirdPrompt + " in het 0-tallig stelsel is ";
+  EXPECT_EQ(outcome.out.substr(0, shown.size()), shown);
+  EXPECT_NE(ReportLocation(outcome.out, 200, "\r\n"), "") << outcome.out;
+  EXPECT_EQ(outcome.exit_code, 200);
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(BaseconvertPipeTest, NoNumberForABase) {
+  Outcome first = Converse("abc\n1010\n8\n\n");
+  EXPECT_EQ(first.out.substr(0, first.out.find("Runtime")), kFirstPrompt + "abc\r\n");
+  std::string first_location = ReportLocation(first.out, 106, "\r\n");
+  EXPECT_NE(first_location, "") << first.out;
+  EXPECT_EQ(first.exit_code, 106);
+  EXPECT_EQ(first.err, "");
+
+  Outcome bad_third = Converse("2\n1010\n$\n\n");
+  EXPECT_EQ(bad_third.out.substr(0, bad_third.out.find("Runtime")), Dialogue("2", "1010", "$"));
+  std::string third_location = ReportLocation(bad_third.out, 106, "\r\n");
+  EXPECT_NE(third_location, "") << bad_third.out;
+  EXPECT_EQ(bad_third.exit_code, 106);
+  // Each check names its own place, the same on every run.
+  EXPECT_NE(first_location, third_location);
+  EXPECT_EQ(ReportLocation(Converse("x\n").out, 106, "\r\n"), first_location);
+}
+
+TEST(BaseconvertPipeTest, TargetBasesThatStopTheConversion) {
+  struct Case {
+    std::string target;
+    int error;
+  } cases[] = {{"0", 200}, {"257", 201}};
+  for (const Case& c : cases) {
+    Outcome outcome = Converse("10\n5\n" + c.target + "\n\n");
+    std::string shown = Dialogue("10", "5", c.target) + "5 in het 10-tallig stelsel is ";
+    EXPECT_EQ(outcome.out.substr(0, shown.size()), shown);
+    EXPECT_NE(ReportLocation(outcome.out.substr(shown.size()), c.error, "\r\n"), "") << outcome.out;
+    EXPECT_EQ(outcome.exit_code, c.error);
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+TEST(BaseconvertPipeTest, ResultBytesPassUnchanged) {
+  // "-9" counts -3 * 10 + 9 = -21, whose one digit in base 100 has code 27.
+  Outcome outcome = Converse("10\n-9\n100\n\n");
+  EXPECT_EQ(outcome.out, Dialogue("10", "-9", "100") +
+                             "-9 in het 10-tallig stelsel is \x1b in het 100-tallig\r\n" + kDone +
+                             "\r\n");
+  EXPECT_EQ(outcome.exit_code, 0);
+}
+
+// ---- On a terminal ----
+
+class BaseconvertTerminalTest : public ::testing::Test {
+ protected:
+  void Start() {
+    session_ = std::make_unique<PtySession>(Program(), dir_.path());
+    ASSERT_NE(session_->ReadUntil(kFirstPrompt).find(kFirstPrompt), std::string::npos);
+    EXPECT_TRUE(IsRaw(session_->Settings()));
+  }
+
+  // Types `keys` and waits until `shown` has appeared.
+  void TypeAndSee(const std::string& keys, const std::string& shown) {
+    session_->Type(keys);
+    ASSERT_NE(session_->ReadUntil(shown).find(shown), std::string::npos)
+        << "missing: " << shown << "\nshown: " << session_->output();
+  }
+
+  // Waits for the end; the terminal must be as it was before the program.
+  int End() {
+    int exit_code = session_->Wait();
+    EXPECT_TRUE(e2e::SameSettings(session_->Settings(), SettingsBefore()));
+    EXPECT_EQ(session_->error_output(), "");
+    return exit_code;
+  }
+
+  // Answers the first prompt and the wait; the second prompt has appeared.
+  void PastTheWait(const std::string& source) {
+    TypeAndSee(source + "\r", kFirstPrompt + source + "\r\n");
+    TypeAndSee("", kSecondPrompt);
+  }
+
+  e2e::TempDir dir_;
+  std::unique_ptr<PtySession> session_;
+};
+
+TEST_F(BaseconvertTerminalTest, DialogueWithTheWaitAndTypeAhead) {
+  Start();
+  TypeAndSee("2\r", kFirstPrompt + "2\r\n");
+  // Typed during the wait: neither echoed nor lost.
+  session_->Type("1010\r");
+  std::string early = session_->ReadFor(500);
+  EXPECT_EQ(early, kFirstPrompt + "2\r\n") << "the second prompt came before the wait was over";
+  ASSERT_NE(session_->ReadUntil(kThirdPrompt, 5000).find(kThirdPrompt), std::string::npos);
+  TypeAndSee("8\r", kDone);
+  session_->Type("\r");
+  EXPECT_EQ(End(), 0);
+  EXPECT_EQ(session_->output(), Dialogue("2", "1010", "8") + kWorkedResult + kDone + "\r\n");
+}
+
+TEST_F(BaseconvertTerminalTest, EditingKeys) {
+  const std::string rub_out = "\b \b";
+  Start();
+  // DEL and Ctrl-S rub out; cursor and function keys and Ctrl-Z do nothing.
+  TypeAndSee("19\x7f\x1b[D\x1bOP\x1a", kFirstPrompt + "19" + rub_out);
+  TypeAndSee(
+      "6\x13"
+      "0\r",
+      "6" + rub_out + "0\r\n");
+  TypeAndSee("", kSecondPrompt);
+  // A lone Esc clears the line.
+  TypeAndSee("5", kSecondPrompt + "5");
+  TypeAndSee("\x1b", kSecondPrompt + "5" + rub_out);
+  // So does Ctrl-A; Ctrl-D and Ctrl-F bring back what was typed and removed.
+  TypeAndSee(
+      "1234\x01"
+      "9\x04\x06\r",
+      "1234" + rub_out + rub_out + rub_out + rub_out + "9234\r\n");
+  // Ctrl-D brings back a character of the line before: the "2" of "9234".
+  TypeAndSee("1\x04\r", kThirdPrompt + "12\r\n");
+  TypeAndSee("", kDone);
+  session_->Type("\r");
+  EXPECT_EQ(End(), 0);
+  EXPECT_NE(session_->output().find("9234 in het 10-tallig stelsel is 5416 in het 12-tallig\r\n"),
+            std::string::npos)
+      << session_->output();
+}
+
+TEST_F(BaseconvertTerminalTest, ControlCharactersShowAsSymbols) {
+  Start();
+  PastTheWait("10");
+  TypeAndSee("-9\r", kThirdPrompt);
+  TypeAndSee("100\r", kDone);
+  session_->Type("\r");
+  EXPECT_EQ(End(), 0);
+  EXPECT_NE(session_->output().find("stelsel is \u2190 in het 100-tallig\r\n"), std::string::npos);
+}
+
+TEST_F(BaseconvertTerminalTest, CtrlCEndsTheProgramAnywhere) {
+  struct Case {
+    const char* name;
+    std::string keys;   // typed and seen before Ctrl-C
+    std::string shown;  // what is on the screen then
+    std::string ended;  // what the screen ends with
+  } cases[] = {
+      {"at the first prompt", "", kFirstPrompt, kFirstPrompt + "^C\r\n"},
+      {"while typing", "12", kFirstPrompt + "12", kFirstPrompt + "12^C\r\n"},
+      // Keys typed ahead are dropped with the break.
+      {"during the wait", "2\r1010\r", kFirstPrompt + "2\r\n", "2\r\n" + kSecondPrompt + "^C\r\n"},
+      {"at the third prompt", "2\r1010\r", kThirdPrompt, kThirdPrompt + "^C\r\n"},
+      {"waiting for Enter", "2\r1010\r8\r", kDone, kDone + "^C\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    TypeAndSee(c.keys, c.shown);
+    session_->Type("\x03");
+    EXPECT_EQ(End(), 255);
+    const std::string& output = session_->output();
+    EXPECT_EQ(output.substr(output.size() - std::min(output.size(), c.ended.size())), c.ended);
+  }
+}
+
+TEST_F(BaseconvertTerminalTest, InterruptSignalIsCtrlC) {
+  Start();
+  session_->Signal(SIGINT);
+  EXPECT_EQ(End(), 255);
+  EXPECT_EQ(session_->output(), kFirstPrompt + "^C\r\n");
+}
+
+TEST_F(BaseconvertTerminalTest, SignalsGiveTheTerminalBack) {
+  for (int number : {SIGTERM, SIGHUP, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(number));
+    Start();
+    session_->Signal(number);
+    EXPECT_EQ(End(), -1);
+    EXPECT_EQ(session_->term_signal(), number);
+  }
+}
+
+TEST_F(BaseconvertTerminalTest, TerminatedDuringTheWait) {
+  Start();
+  TypeAndSee("2\r", kFirstPrompt + "2\r\n");
+  session_->Signal(SIGTERM);
+  EXPECT_EQ(End(), -1);
+  EXPECT_EQ(session_->term_signal(), SIGTERM);
+}
+
+TEST_F(BaseconvertTerminalTest, ReportContinuesTheScreenLine) {
+  Start();
+  PastTheWait("2");
+  TypeAndSee("5\r", kThirdPrompt);
+  session_->Type("0\r");
+  EXPECT_EQ(End(), 200);
+  const std::string& output = session_->output();
+  std::string shown = Dialogue("2", "5", "0") + "5 in het 2-tallig stelsel is ";
+  EXPECT_EQ(output.substr(0, shown.size()), shown);
+  EXPECT_NE(ReportLocation(output.substr(shown.size()), 200, "\r\n"), "") << output;
+}
+
+TEST_F(BaseconvertTerminalTest, ReportForNoNumber) {
+  Start();
+  session_->Type("abc\r");
+  EXPECT_EQ(End(), 106);
+  const std::string& output = session_->output();
+  EXPECT_EQ(output.substr(0, output.find("Runtime")), kFirstPrompt + "abc\r\n");
+  EXPECT_NE(ReportLocation(output, 106, "\r\n"), "") << output;
+}
+
+}  // namespace
