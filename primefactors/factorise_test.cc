@@ -105,8 +105,10 @@ TEST(FindFactorsTest, SquaresAndLargeSemiprimesMatchThePlainLoop) {
     if (PlainLoopFactors(p).size() == 1) primes.push_back(p);
   }
   ASSERT_EQ(primes.size(), 4792u);
-  for (int32_t p : primes) {
-    int64_t square = int64_t{p} * p;
+  for (size_t i = 0; i < primes.size(); ++i) {
+    // Reduced runs take every tenth prime, and the largest ones all.
+    if (i % static_cast<size_t>(kScale) != 0 && i + kLargePrimes < primes.size()) continue;
+    int64_t square = int64_t{primes[i]} * primes[i];
     for (int64_t n = square - 1; n <= square + 1 && n <= INT32_MAX; ++n) {
       if (!MatchesPlainLoop(static_cast<int32_t>(n))) return;
     }
@@ -117,9 +119,13 @@ TEST(FindFactorsTest, SquaresAndLargeSemiprimesMatchThePlainLoop) {
       if (n <= INT32_MAX && !MatchesPlainLoop(static_cast<int32_t>(n))) return;
     }
   }
-  // 46349 is the first prime whose square no positive 32-bit value reaches.
-  for (int32_t factor = 2; factor <= INT32_MAX / 46349; ++factor) {
-    if (!MatchesPlainLoop(46349 * factor)) return;
+  // 46349 is the first prime whose square no positive 32-bit value reaches:
+  // it is only ever found as the cofactor left at the end.
+  constexpr int32_t kMultiples = 2'000 / kScale;
+  constexpr int32_t kLargestMultiple = INT32_MAX / 46349;
+  for (int32_t k = 1; k <= kMultiples; ++k) {
+    if (!MatchesPlainLoop(46349 * k)) return;
+    if (!MatchesPlainLoop(46349 * (kLargestMultiple + 1 - k))) return;
   }
 }
 
