@@ -115,14 +115,19 @@ echo
 echo "numbertables (start to exit, empty input, mean of 1000 runs, best of 5)"
 row "case" "time (us)" "baseline" "ratio"
 : >"$work/empty"
-# Interleaved, so that both see the same machine load.
-nt_ns=0
-trivial_ns=0
-for _ in 1 2 3 4 5; do
-  t="$("$work/spawn" 1000 "$work/empty" "$work/start.out" "$work/trivial")"
-  if ((trivial_ns == 0 || t < trivial_ns)); then trivial_ns=$t; fi
-  t="$("$work/spawn" 1000 "$work/empty" "$work/start.out" "$bin/numbertables")"
-  if ((nt_ns == 0 || t < nt_ns)); then nt_ns=$t; fi
-done
-row "numbertables vs trivial C program" "$(micros "$nt_ns")" "$(micros "$trivial_ns")" \
-  "$(ratio "$nt_ns" "$trivial_ns")"
+# Best of five means, the two programs interleaved so that both see the same
+# machine load. $1: the row's label, $2: where standard output goes.
+start_row() {
+  local label="$1" out="$2" nt_ns=0 trivial_ns=0 t
+  for _ in 1 2 3 4 5; do
+    t="$("$work/spawn" 1000 "$work/empty" "$out" "$work/trivial")"
+    if ((trivial_ns == 0 || t < trivial_ns)); then trivial_ns=$t; fi
+    t="$("$work/spawn" 1000 "$work/empty" "$out" "$bin/numbertables")"
+    if ((nt_ns == 0 || t < nt_ns)); then nt_ns=$t; fi
+  done
+  row "$label" "$(micros "$nt_ns")" "$(micros "$trivial_ns")" "$(ratio "$nt_ns" "$trivial_ns")"
+}
+start_row "numbertables vs trivial C, output /dev/null" /dev/null
+# The 1933 bytes reach a file in 16 block writes, which the trivial program
+# does not make.
+start_row "numbertables vs trivial C, output to a file" "$work/start.out"
