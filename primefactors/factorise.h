@@ -69,8 +69,9 @@ inline constexpr std::array<OddPrime, kOddPrimeCount + 1> kOddPrimes = MakeOddPr
 // The search behind Factorise: calls emit(factor) for each prime factor of
 // n > 0 in the order in which the line shows them.
 //
-// It prints what plain trial division by d = 2, 3, 4, ... while d * d <= m
-// prints, with two shortcuts that leave every line as it was. A composite d
+// It finds what plain trial division by d = 2, 3, 4, ... while d * d <= m
+// finds, in the same order, with two shortcuts that leave every line as it
+// was. A composite d
 // never divides the cofactor when its turn comes, since its prime factors
 // are smaller and have been divided out already, so only primes are tried.
 // And an odd prime's divisibility test and quotient come from one
@@ -78,6 +79,8 @@ inline constexpr std::array<OddPrime, kOddPrimeCount + 1> kOddPrimes = MakeOddPr
 template <typename EmitFactor>
 void FindFactors(int32_t n, EmitFactor&& emit) {
   uint32_t m = static_cast<uint32_t>(n);
+  // 2, the one even prime, has no inverse modulo 2^32; its turn comes, as in
+  // the plain loop, only when 2 * 2 <= m.
   if (m >= 4) {
     while ((m & 1) == 0) {
       emit(2);
