@@ -1,5 +1,7 @@
 #include "commentmeter/scan_source.h"
 
+#include <array>
+
 #include "console/checks.h"
 
 namespace commentmeter {
@@ -12,65 +14,101 @@ namespace {
 using console::CheckedAdd;
 using console::CheckIO;
 
+// The two flags of the scan, InComment and InString, as one of three states.
+enum State : uint8_t { kCode, kString, kComment, kStateCount };
+
+constexpr uint16_t kRowLength = 256;
+
+// One cell of the state table: the mirror byte (if any), what each counter
+// gains, and where the row of the state after the byte begins.
+struct alignas(8) Cell {
+  char mirror;
+  bool write;
+  uint8_t comment;
+  uint8_t other;
+  uint16_t next_row;
+};
+
+constexpr uint16_t Row(State state) { return static_cast<uint16_t>(state * kRowLength); }
+
+constexpr Cell Make(bool write, char mirror, uint8_t comment, uint8_t other, State next) {
+  return {mirror, write, comment, other, Row(next)};
+}
+
+constexpr Cell MakeCell(State state, char c) {
+  switch (c) {
+    case '\n':
+    case '\r':
+    case ' ':
+      // Layout keeps the lines and columns of the source in every state.
+      return Make(true, c, 0, 0, state);
+    case '\'':
+      if (state == kComment) return Make(false, 0, 1, 0, kComment);
+      return Make(false, 0, 0, 1, state == kCode ? kString : kCode);
+    case '{':
+      if (state == kString) return Make(false, 0, 0, 1, kString);
+      return Make(true, '{', 1, 0, kComment);
+    case '}':
+      if (state == kString) return Make(false, 0, 0, 0, kString);
+      return Make(true, '}', 1, 0, kCode);
+    default:
+      if (state == kComment) return Make(true, c, 1, 0, kComment);
+      return Make(true, ' ', 0, 1, state);
+  }
+}
+
+using Table = std::array<Cell, kStateCount * kRowLength>;
+
+constexpr Table MakeTable() {
+  Table table{};
+  for (int state = 0; state < kStateCount; ++state) {
+    for (int c = 0; c < kRowLength; ++c) {
+      table[static_cast<size_t>(state * kRowLength + c)] =
+          MakeCell(static_cast<State>(state), static_cast<char>(c));
+    }
+  }
+  return table;
+}
+
+// The whole state table, one cell per state and byte. Looking a byte up, with
+// both counters raised by what the cell says, leaves the scan no branch whose
+// outcome changes with the text; such branches are what a byte-by-byte scan
+// of real text mostly costs.
+constexpr Table kStateTable = MakeTable();
+
 // One write statement of the scan: a byte to the mirror.
-void Mirror(console::TextChannel& mirror, char byte) {
+inline void Mirror(console::TextChannel& mirror, char byte) {
   console::WriteChar(mirror, byte);
   console::FlushIfConsole(mirror);
   CheckIO();
 }
 
-void CountComment() { CommentCount = CheckedAdd(CommentCount, 1); }
-void CountOther() { OtherCount = CheckedAdd(OtherCount, 1); }
-
 }  // namespace
 
 void ScanSource(console::TextChannel& source, console::TextChannel& mirror) {
-  bool InComment = false;
-  bool InString = false;
+  // The counters live in registers during the scan: the mirror's byte stores
+  // would otherwise force a reload of each from memory for every byte. They
+  // reach CommentCount and OtherCount on every way out, a failure included.
+  int32_t comment = CommentCount;
+  int32_t other = OtherCount;
+  struct WriteBack {
+    const int32_t& comment;
+    const int32_t& other;
+    ~WriteBack() {
+      CommentCount = comment;
+      OtherCount = other;
+    }
+  } write_back{comment, other};
+
+  uint16_t row = Row(kCode);
   for (;;) {
     char c = console::ReadChar(source);
     CheckIO();
-    switch (c) {
-      case '\n':
-      case '\r':
-      case ' ':
-        // Layout keeps the lines and columns of the source in every state.
-        Mirror(mirror, c);
-        break;
-      case '\'':
-        if (InComment) {
-          CountComment();
-        } else {
-          CountOther();
-          InString = !InString;
-        }
-        break;
-      case '{':
-        if (InString) {
-          CountOther();
-        } else {
-          Mirror(mirror, c);
-          CountComment();
-          InComment = true;
-        }
-        break;
-      case '}':
-        if (!InString) {
-          Mirror(mirror, c);
-          CountComment();
-          InComment = false;
-        }
-        break;
-      default:
-        if (InComment) {
-          Mirror(mirror, c);
-          CountComment();
-        } else {
-          Mirror(mirror, ' ');
-          CountOther();
-        }
-        break;
-    }
+    const Cell& cell = kStateTable[row + static_cast<unsigned char>(c)];
+    if (cell.write) Mirror(mirror, cell.mirror);
+    comment = CheckedAdd(comment, cell.comment);
+    other = CheckedAdd(other, cell.other);
+    row = cell.next_row;
     bool at_end = console::AtEnd(source);
     CheckIO();
     if (at_end) return;

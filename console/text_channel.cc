@@ -24,6 +24,7 @@ void EmptyBuffer(TextChannel& channel) {
 
 void ChooseInputActions(TextChannel& channel) {
   channel.mode = ChannelMode::kInput;
+  channel.write_limit = 0;
   channel.transfer = TransferAction::kReadBlock;
   channel.statement_end = StatementEndAction::kNothing;
   channel.close = channel.standard == StandardStream::kNone ? CloseAction::kCloseHandle
@@ -32,6 +33,7 @@ void ChooseInputActions(TextChannel& channel) {
 
 void ChooseOutputActions(TextChannel& channel) {
   channel.mode = ChannelMode::kOutput;
+  channel.write_limit = kBufferSize;
   channel.transfer = TransferAction::kWriteBuffer;
   channel.statement_end = StatementEndAction::kNothing;
   channel.close = channel.standard == StandardStream::kNone ? CloseAction::kCloseHandle
@@ -41,6 +43,9 @@ void ChooseOutputActions(TextChannel& channel) {
 void MarkClosed(TextChannel& channel) {
   channel.mode = ChannelMode::kClosed;
   channel.handle = platform::kInvalidHandle;
+  channel.write_limit = 0;
+  channel.statement_end = StatementEndAction::kChannelClosed;
+  EmptyBuffer(channel);
 }
 
 // A console gets the buffer at every statement end; a disk file or a pipe
@@ -251,7 +256,6 @@ void CloseChannel(TextChannel& channel) {
       if (!TransferOutput(channel)) return;
       break;
     case ChannelMode::kInput:
-      EmptyBuffer(channel);
       break;
   }
   if (channel.close == CloseAction::kCloseHandle) {

@@ -33,7 +33,9 @@ inline constexpr int32_t kErrorInvalidNumber = 106;
 
 enum class ChannelMode : uint8_t { kClosed, kInput, kOutput };
 enum class TransferAction : uint8_t { kNothing, kReadBlock, kWriteBuffer };
-enum class StatementEndAction : uint8_t { kNothing, kWriteBuffer };
+// kChannelClosed stands for no action at all: the statement end of a channel
+// that is not open records 103, which the common case need not test for.
+enum class StatementEndAction : uint8_t { kNothing, kWriteBuffer, kChannelClosed };
 enum class CloseAction : uint8_t { kNothing, kCloseHandle };
 enum class StandardStream : uint8_t { kNone, kInput, kOutput };
 
@@ -43,10 +45,13 @@ struct TextChannel {
   int32_t buffer_size = kBufferSize;
   // Input: index of the next byte to deliver. Output: bytes waiting.
   int32_t buffer_position = 0;
-  // Input only: number of valid bytes in the buffer.
+  // Input only: number of valid bytes in the buffer. Always 0 on a channel
+  // that is not open for input, so that a read can trust it alone.
   int32_t buffer_end = 0;
+  // Output only: 128 while open for output, else 0, for the same reason.
+  int32_t write_limit = 0;
   TransferAction transfer = TransferAction::kNothing;
-  StatementEndAction statement_end = StatementEndAction::kNothing;
+  StatementEndAction statement_end = StatementEndAction::kChannelClosed;
   CloseAction close = CloseAction::kNothing;
   // Which standard stream a channel without a path stands for.
   StandardStream standard = StandardStream::kNone;
@@ -83,7 +88,7 @@ int32_t ReadInteger(TextChannel& channel);
 // that is not the end-of-file character, a free place in an output buffer, and
 // the statement end of a file or pipe, which does nothing.
 inline char ReadChar(TextChannel& channel) {
-  if (channel.buffer_position < channel.buffer_end && channel.mode == ChannelMode::kInput) {
+  if (channel.buffer_position < channel.buffer_end) {
     char byte = channel.buffer[channel.buffer_position];
     if (byte != kEndOfFile) {
       ++channel.buffer_position;
@@ -94,14 +99,14 @@ inline char ReadChar(TextChannel& channel) {
 }
 
 inline bool AtEnd(TextChannel& channel) {
-  if (channel.buffer_position < channel.buffer_end && channel.mode == ChannelMode::kInput) {
+  if (channel.buffer_position < channel.buffer_end) {
     return channel.buffer[channel.buffer_position] == kEndOfFile;
   }
   return AtEndSlow(channel);
 }
 
 inline void WriteChar(TextChannel& channel, char byte) {
-  if (channel.buffer_position < kBufferSize && channel.mode == ChannelMode::kOutput) {
+  if (channel.buffer_position < channel.write_limit) {
     channel.buffer[channel.buffer_position++] = byte;
     return;
   }
@@ -109,9 +114,7 @@ inline void WriteChar(TextChannel& channel, char byte) {
 }
 
 inline void FlushIfConsole(TextChannel& channel) {
-  if (channel.mode == ChannelMode::kOutput && channel.statement_end == StatementEndAction::kNothing) {
-    return;
-  }
+  if (channel.statement_end == StatementEndAction::kNothing) return;
   RunStatementEnd(channel);
 }
 

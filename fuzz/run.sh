@@ -9,7 +9,7 @@ seconds="${1:-20}"
 only="${2:-}"
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzzers
+cmake --build --preset fuzz
 
 status=0
 for target in build-fuzz/bin/*_fuzz; do
