@@ -31,14 +31,18 @@ int BinaryExponent(long double magnitude) {
   return (biased == 0 ? 1 : biased) - 16383 - leading;
 }
 
-// 10^k for 0 <= k <= 4932 by repeated squaring, at extended precision.
+// 10^(2^j), each rounded once from its exact value by the compiler. Squaring
+// 10 instead would double the rounding error with every step and spoil the
+// last digits of values with exponents in the thousands.
+constexpr long double kPowersOfTen[] = {1e1L,   1e2L,   1e4L,    1e8L,    1e16L,
+                                        1e32L,  1e64L,  1e128L,  1e256L,  1e512L,
+                                        1e1024L, 1e2048L, 1e4096L};
+
+// 10^k for 0 <= k <= 4932, from at most 13 of those factors.
 long double PowerOfTen(int k) {
   long double result = 1.0L;
-  long double square = 10.0L;
-  while (k > 0) {
-    if (k & 1) result *= square;
-    k >>= 1;
-    if (k > 0) square *= square;
+  for (int j = 0; k > 0; ++j, k >>= 1) {
+    if (k & 1) result *= kPowersOfTen[j];
   }
   return result;
 }

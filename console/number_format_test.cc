@@ -149,7 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"small negative value", -Ratio(1, 800), 10, -1, "-1.2E-0003"},
                       RealCase{"small value scaled into range", Ratio(3, 1000), 11, -1,
                                " 3.00E-0003"},
-                      RealCase{"most negative width", Ratio(3, 2), INT_MIN, -1, " 1.5E+0000"}));
+                      RealCase{"most negative width", Ratio(3, 2), INT_MIN, -1, " 1.5E+0000"},
+                      // Powers of ten in the thousands keep all 18 digits exact.
+                      RealCase{"huge exponent", 1e4000L, 26, -1, " 1.00000000000000000E+4000"},
+                      RealCase{"tiny exponent", 1e-4000L, 26, -1, " 1.00000000000000000E-4000"},
+                      RealCase{"largest value", std::numeric_limits<long double>::max(), 26, -1,
+                               " 1.18973149535723176E+4932"}));
 
 }  // namespace
 }  // namespace console

@@ -7,7 +7,7 @@
 
 #include "console/integer_token.h"
 #include "console/text_channel.h"
-#include "fuzz/memory_file.h"
+#include "tests/memory_file.h"
 
 namespace {
 

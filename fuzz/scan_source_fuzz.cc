@@ -6,7 +6,7 @@
 
 #include "commentmeter/scan_source.h"
 #include "console/text_channel.h"
-#include "fuzz/memory_file.h"
+#include "tests/memory_file.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// An anonymous in-memory file that a channel can open by path, so that the
-// fuzz targets drive the real channel code without touching the disk.
+// An anonymous in-memory file that a channel can open by path, so that fuzz
+// targets and benchmarks drive the real channel code without a disk.
 #pragma once
 
 #include <sys/mman.h>

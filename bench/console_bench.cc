@@ -1,0 +1,121 @@
+// The per-byte path of the comment scan and the number formats, on channels
+// bound to in-memory files.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "commentmeter/scan_source.h"
+#include "console/checks.h"
+#include "console/text_channel.h"
+#include "tests/memory_file.h"
+
+namespace {
+
+// About one sixth comment, with strings and CR LF line ends.
+std::string SampleSource(size_t size) {
+  const std::string line =
+      "  Total := Total + Values[Index]; { add the next value }\r\n"
+      "  WriteLn('value ''', Index, ''' of {many}', Total);\r\n";
+  std::string source;
+  while (source.size() < size) source += line;
+  source.resize(size);
+  return source;
+}
+
+void BM_ScanSource(benchmark::State& state) {
+  MemoryFile source_file(SampleSource(static_cast<size_t>(state.range(0))));
+  for (auto _ : state) {
+    MemoryFile mirror_file("");
+    console::TextChannel source;
+    console::TextChannel mirror;
+    console::CreateForWriting(mirror, mirror_file.Path());
+    console::OpenForReading(source, source_file.Path());
+    commentmeter::ScanSource(source, mirror);
+    console::CloseChannel(source);
+    console::CloseChannel(mirror);
+    console::CheckIO();
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ScanSource)->Arg(1 << 20);
+
+// The bare per-byte operations, without the state table.
+void BM_CopyBytes(benchmark::State& state) {
+  MemoryFile source_file(SampleSource(static_cast<size_t>(state.range(0))));
+  for (auto _ : state) {
+    MemoryFile copy_file("");
+    console::TextChannel source;
+    console::TextChannel copy;
+    console::CreateForWriting(copy, copy_file.Path());
+    console::OpenForReading(source, source_file.Path());
+    for (;;) {
+      char c = console::ReadChar(source);
+      console::CheckIO();
+      console::WriteChar(copy, c);
+      console::FlushIfConsole(copy);
+      console::CheckIO();
+      bool at_end = console::AtEnd(source);
+      console::CheckIO();
+      if (at_end) break;
+    }
+    console::CloseChannel(source);
+    console::CloseChannel(copy);
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CopyBytes)->Arg(1 << 20);
+
+void BM_ReadInteger(benchmark::State& state) {
+  std::string numbers;
+  for (int i = 0; i < 10000; ++i) numbers += std::to_string(i * 214748) + "\r\n";
+  MemoryFile file(numbers);
+  for (auto _ : state) {
+    console::TextChannel channel;
+    console::OpenForReading(channel, file.Path());
+    int64_t sum = 0;
+    for (int i = 0; i < 10000; ++i) {
+      sum += console::ReadInteger(channel);
+      console::SkipLine(channel);
+      console::CheckIO();
+    }
+    benchmark::DoNotOptimize(sum);
+    console::CloseChannel(channel);
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_ReadInteger);
+
+// Writes into a channel whose blocks go to an in-memory file.
+template <typename Write>
+void WriteLoop(benchmark::State& state, Write write) {
+  MemoryFile file("");
+  console::TextChannel channel;
+  console::CreateForWriting(channel, file.Path());
+  int32_t i = 0;
+  for (auto _ : state) {
+    write(channel, i++);
+    console::WriteLineEnd(channel);
+    console::CheckIO();
+  }
+  console::CloseChannel(channel);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_WriteInteger(benchmark::State& state) {
+  WriteLoop(state, [](console::TextChannel& channel, int32_t i) {
+    console::WriteInteger(channel, i * 7919, 7);
+  });
+}
+BENCHMARK(BM_WriteInteger);
+
+void BM_WriteReal(benchmark::State& state) {
+  WriteLoop(state, [](console::TextChannel& channel, int32_t i) {
+    long double share = static_cast<long double>(i % 1000 * 100) / 997;
+    console::WriteReal(channel, share, 6, 1);
+  });
+}
+BENCHMARK(BM_WriteReal);
+
+}  // namespace
+
+BENCHMARK_MAIN();
