@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <thread>
 
@@ -153,6 +154,8 @@ struct OpenFailure {
   bool mirror_stays;  // whether the (empty) mirror file stands afterwards
 };
 
+void PrintTo(const OpenFailure& c, std::ostream* out) { *out << c.name; }
+
 class OpenFailureTest : public testing::TestWithParam<OpenFailure> {};
 
 TEST_P(OpenFailureTest, ReportsTheCode) {
@@ -177,6 +180,23 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailure{"mir", "File access denied", true},
         // Missing source inside an existing folder.
         OpenFailure{"folder/prog", "File not found", true}));
+
+TEST(CommentmeterTest, MirrorInAFolderThatRefusesNewFiles) {
+  TempDir dir;
+  // sysfs lets nobody, root included, create a file.
+  ExpectFailure(Measure(dir, "/sys/commentmeter-test\r\n\r\n"), kPrompt, "EInOutError",
+                "File access denied");
+  EXPECT_FALSE(std::filesystem::exists("/sys/commentmeter-test.cmt"));
+}
+
+TEST(CommentmeterTest, UnreadableSource) {
+  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  TempDir dir;
+  dir.Write("locked.dpr", "{x}");
+  chmod(dir.File("locked.dpr").c_str(), 0);
+  ExpectFailure(Measure(dir, "locked\r\n\r\n"), kPrompt, "EInOutError", "File access denied");
+  EXPECT_EQ(dir.Read("locked.cmt"), "");
+}
 
 TEST(CommentmeterTest, OverlongOrNulNamesAreRefusedNotShortened) {
   TempDir dir;

@@ -14,6 +14,8 @@ struct FaultCase {
   const char* message;  // a regular expression for the second line
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault; }
+
 class FaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTest, EndsWithReportAndExitCodeOne) {
