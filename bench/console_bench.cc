@@ -22,47 +22,43 @@ std::string SampleSource(size_t size) {
   return source;
 }
 
-void BM_ScanSource(benchmark::State& state) {
+// Runs `pass` over a fresh pair of channels, the source opened on a sample of
+// `size` bytes, the other created empty, and counts the bytes.
+template <typename Pass>
+void OverChannels(benchmark::State& state, Pass pass) {
   MemoryFile source_file(SampleSource(static_cast<size_t>(state.range(0))));
   for (auto _ : state) {
-    MemoryFile mirror_file("");
+    MemoryFile target_file("");
     console::TextChannel source;
-    console::TextChannel mirror;
-    console::CreateForWriting(mirror, mirror_file.Path());
+    console::TextChannel target;
+    console::CreateForWriting(target, target_file.Path());
     console::OpenForReading(source, source_file.Path());
-    commentmeter::ScanSource(source, mirror);
+    pass(source, target);
     console::CloseChannel(source);
-    console::CloseChannel(mirror);
+    console::CloseChannel(target);
     console::CheckIO();
   }
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
+
+void BM_ScanSource(benchmark::State& state) { OverChannels(state, commentmeter::ScanSource); }
 BENCHMARK(BM_ScanSource)->Arg(1 << 20);
 
 // The bare per-byte operations, without the state table.
-void BM_CopyBytes(benchmark::State& state) {
-  MemoryFile source_file(SampleSource(static_cast<size_t>(state.range(0))));
-  for (auto _ : state) {
-    MemoryFile copy_file("");
-    console::TextChannel source;
-    console::TextChannel copy;
-    console::CreateForWriting(copy, copy_file.Path());
-    console::OpenForReading(source, source_file.Path());
-    for (;;) {
-      char c = console::ReadChar(source);
-      console::CheckIO();
-      console::WriteChar(copy, c);
-      console::FlushIfConsole(copy);
-      console::CheckIO();
-      bool at_end = console::AtEnd(source);
-      console::CheckIO();
-      if (at_end) break;
-    }
-    console::CloseChannel(source);
-    console::CloseChannel(copy);
+void CopyBytes(console::TextChannel& source, console::TextChannel& copy) {
+  for (;;) {
+    char c = console::ReadChar(source);
+    console::CheckIO();
+    console::WriteChar(copy, c);
+    console::FlushIfConsole(copy);
+    console::CheckIO();
+    bool at_end = console::AtEnd(source);
+    console::CheckIO();
+    if (at_end) return;
   }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
 }
+
+void BM_CopyBytes(benchmark::State& state) { OverChannels(state, CopyBytes); }
 BENCHMARK(BM_CopyBytes)->Arg(1 << 20);
 
 void BM_ReadInteger(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/number_format.h"
 #include "console/text_channel.h"
 
 namespace console {
@@ -131,17 +132,8 @@ int IOErrorMessage(int32_t code, char* out) {
   }
   constexpr std::string_view kPrefix = "I/O error ";
   std::memcpy(out, kPrefix.data(), kPrefix.size());
-  uint32_t magnitude = code < 0 ? 0u - static_cast<uint32_t>(code) : static_cast<uint32_t>(code);
   int length = static_cast<int>(kPrefix.size());
-  if (code < 0) out[length++] = '-';
-  char digits[10];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (count > 0) out[length++] = digits[--count];
-  return length;
+  return length + FormatInteger(code, out + length);
 }
 
 void ThrowFailure(int32_t index, const void* address, std::string_view message) {
