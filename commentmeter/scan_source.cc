@@ -71,9 +71,10 @@ constexpr Table MakeTable() {
 }
 
 // The whole state table, one cell per state and byte. Looking a byte up, with
-// both counters raised by what the cell says, leaves the scan no branch whose
-// outcome changes with the text; such branches are what a byte-by-byte scan
-// of real text mostly costs.
+// both counters raised by what the cell says (0 or 1), replaces a chain of
+// comparisons whose outcome changes with nearly every byte of real text; the
+// one branch left, on whether to write, goes the other way only for quotes
+// and for braces inside strings.
 constexpr Table kStateTable = MakeTable();
 
 // One write statement of the scan: a byte to the mirror.

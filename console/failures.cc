@@ -152,6 +152,5 @@ void MakeStartupFailures() {
 }
 
 const EOutOfMemory& OutOfMemoryObject() { return out_of_memory; }
-const EInvalidPointer& InvalidPointerObject() { return invalid_pointer; }
 
 }  // namespace console

@@ -108,6 +108,5 @@ void HandFailure(int32_t index, const void* address, std::string_view message,
 // The two objects made at start-up, thrown as copies when needed.
 void MakeStartupFailures();
 const EOutOfMemory& OutOfMemoryObject();
-const EInvalidPointer& InvalidPointerObject();
 
 }  // namespace console

@@ -1,5 +1,8 @@
 #include "console/program.h"
 
+#include <cstdlib>
+#include <exception>
+
 #include "console/failure_report.h"
 #include "console/failures.h"
 #include "console/system_exception.h"
@@ -42,13 +45,19 @@ void ReportFromFault(const Exception& failure) { WriteFailureReport(failure); }
   EndProcess(1, false);
 }
 
+// The top-level handler for failures that are raised is the try block of
+// RunProgram; the conversion of processor faults comes last, once everything
+// it reports through is in place.
 void StartUp() {
   platform::ReserveStandardDescriptors();
-  platform::InstallFaultHandler(HandleFault);
   exit_code = 0;
   platform::ResetFloatingPoint();
   BindStandardChannels();
   MakeStartupFailures();
+  platform::InstallFaultHandler(HandleFault);
+  // An exception that cannot be thrown (or one thrown while unwinding) ends
+  // in std::terminate; its usual handler would write to standard error.
+  std::set_terminate([] { std::abort(); });
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "console/system_faults.h"
 
-#include <dlfcn.h>
 #include <link.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -20,9 +19,19 @@ volatile sig_atomic_t in_fault = 0;
 constexpr size_t kFaultStackSize = 64 * 1024;
 alignas(16) char fault_stack[kFaultStackSize];
 
+// The loaded modules, noted once at start-up: the fault handler may not call
+// the dynamic loader, which is not safe inside a signal handler.
+struct Module {
+  char name[261];
+  uintptr_t start;
+  uintptr_t end;
+  uintptr_t load_address;
+};
+constexpr int kMaxModules = 64;
+Module modules[kMaxModules];
+int module_count = 0;
+bool modules_noted = false;
 char program_name[261] = "";
-uintptr_t program_start = 0;
-uintptr_t program_end = 0;
 
 constexpr int kFaultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGABRT, SIGSYS};
 
@@ -39,29 +48,39 @@ void CopyName(const char* path, char* out) {
   out[length] = '\0';
 }
 
-// The program is the first object listed; its load address is where its
-// lowest segment lies, as for an image base.
-int NoteProgramSegments(struct dl_phdr_info* info, size_t, void*) {
+// Each module's load address is where its lowest segment lies, as for an
+// image base. The program is the first object listed, without a name.
+int NoteModule(struct dl_phdr_info* info, size_t, void*) {
+  if (module_count == kMaxModules) return 1;
+  Module& module = modules[module_count];
+  module.start = 0;
+  module.end = 0;
   for (int i = 0; i < info->dlpi_phnum; ++i) {
     const ElfW(Phdr)& header = info->dlpi_phdr[i];
     if (header.p_type != PT_LOAD) continue;
     uintptr_t start = info->dlpi_addr + header.p_vaddr;
     uintptr_t end = start + header.p_memsz;
-    if (program_end == 0 || start < program_start) program_start = start;
-    if (end > program_end) program_end = end;
+    if (module.end == 0 || start < module.start) module.start = start;
+    if (end > module.end) module.end = end;
   }
-  return 1;
+  if (module.end == 0) return 0;
+  module.load_address = module.start;
+  bool is_program = module_count == 0;
+  CopyName(is_program ? program_name : info->dlpi_name, module.name);
+  if (module.name[0] != '\0') ++module_count;
+  return 0;
 }
 
-// Found once at start-up, so that the fault handler needs no lookup.
-void NoteProgram() {
+void NoteModules() {
   char path[4096];
   ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
   if (length > 0) {
     path[length] = '\0';
     CopyName(path, program_name);
   }
-  dl_iterate_phdr(NoteProgramSegments, nullptr);
+  module_count = 0;
+  dl_iterate_phdr(NoteModule, nullptr);
+  modules_noted = true;
 }
 
 uint32_t FloatExceptionCode(int si_code) {
@@ -138,7 +157,7 @@ void Ignore(int signal_number) {
 }  // namespace
 
 void InstallFaultHandler(FaultHandler handler) {
-  NoteProgram();
+  NoteModules();
   fault_handler = handler;
   stack_t stack{};
   stack.ss_sp = fault_stack;
@@ -163,22 +182,22 @@ void ResetFloatingPoint() {
 }
 
 bool FindModule(uintptr_t address, ModuleLocation* location) {
-  if (address >= program_start && address < program_end && program_name[0] != '\0') {
-    std::memcpy(location->name, program_name, sizeof(program_name));
-    location->load_address = program_start;
+  // A program notes them at start-up; this is for code that never started.
+  if (!modules_noted) NoteModules();
+  for (int i = 0; i < module_count; ++i) {
+    const Module& module = modules[i];
+    if (address < module.start || address >= module.end) continue;
+    std::memcpy(location->name, module.name, sizeof(module.name));
+    location->load_address = module.load_address;
     return true;
   }
-  Dl_info info;
-  if (dladdr(reinterpret_cast<void*>(address), &info) == 0 || info.dli_fname == nullptr ||
-      info.dli_fname[0] == '\0') {
-    return false;
-  }
-  CopyName(info.dli_fname, location->name);
-  location->load_address = reinterpret_cast<uintptr_t>(info.dli_fbase);
-  return true;
+  return false;
 }
 
-const char* ProgramFileName() { return program_name; }
+const char* ProgramFileName() {
+  if (!modules_noted) NoteModules();
+  return program_name;
+}
 
 void ExitProcess(int32_t exit_code, bool from_fault) {
   if (from_fault) _exit(exit_code);

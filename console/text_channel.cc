@@ -114,7 +114,14 @@ bool StorePath(TextChannel& channel, std::string_view path) {
 }
 
 void OpenDiskChannel(TextChannel& channel, std::string_view path, platform::Access access) {
-  if (channel.mode != ChannelMode::kClosed) CloseChannel(channel);
+  if (channel.mode != ChannelMode::kClosed) {
+    CloseChannel(channel);
+    // A close whose last block failed leaves the channel open; its handle
+    // must not outlive the channel's new binding.
+    if (channel.mode != ChannelMode::kClosed && channel.close == CloseAction::kCloseHandle) {
+      platform::CloseHandle(channel.handle);
+    }
+  }
   channel.standard = StandardStream::kNone;
   EmptyBuffer(channel);
   if (access == platform::Access::kRead) {

@@ -33,8 +33,8 @@ inline constexpr int32_t kErrorInvalidNumber = 106;
 
 enum class ChannelMode : uint8_t { kClosed, kInput, kOutput };
 enum class TransferAction : uint8_t { kNothing, kReadBlock, kWriteBuffer };
-// kChannelClosed stands for no action at all: the statement end of a channel
-// that is not open records 103, which the common case need not test for.
+// kChannelClosed marks a channel that is not open: its statement end records
+// 103. Keeping that apart from kNothing lets the common case test one field.
 enum class StatementEndAction : uint8_t { kNothing, kWriteBuffer, kChannelClosed };
 enum class CloseAction : uint8_t { kNothing, kCloseHandle };
 enum class StandardStream : uint8_t { kNone, kInput, kOutput };

@@ -96,8 +96,8 @@ void FindFactors(int32_t n, EmitFactor&& emit) {
       emit(d->prime);
       m = quotient;
     }
-    // The advance stays checked, as every increment is; it cannot fail
-    // within the 4792 entries.
+    // The step to the next divisor is checked like every increment; it steps
+    // through the 4792 entries of the table and cannot fail.
     index = console::CheckedAdd(index, 1);
     d = &detail::kOddPrimes[static_cast<size_t>(index)];
   }

@@ -81,12 +81,14 @@ Outcome Run(const Launch& launch) {
       in = in_pipe[0];
     } else if (!launch.stdin_path.empty()) {
       in = open(launch.stdin_path.c_str(), O_RDONLY);
+      if (in < 0) _exit(126);
     }
     if (capture_out) {
       close(out_pipe[0]);
       out = out_pipe[1];
     } else if (!launch.stdout_path.empty()) {
       out = open(launch.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0) _exit(126);
     }
     close(err_pipe[0]);
     Place(in, 0);
@@ -111,10 +113,9 @@ Outcome Run(const Launch& launch) {
   }
   size_t written = 0;
   auto start = Clock::now();
-  sigset_t block_pipe;
-  sigemptyset(&block_pipe);
-  sigaddset(&block_pipe, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &block_pipe, nullptr);
+  // A program that ends before it has read all its input must not take the
+  // test down with SIGPIPE; the write then fails with EPIPE instead.
+  signal(SIGPIPE, SIG_IGN);
   while (out_fd != -1 || err_fd != -1) {
     if (ElapsedMs(start) > launch.timeout_ms) {
       kill(pid, SIGKILL);
@@ -158,9 +159,15 @@ Outcome Run(const Launch& launch) {
   if (in_fd != -1) close(in_fd);
   if (out_fd != -1) close(out_fd);
   if (err_fd != -1) close(err_fd);
-  pthread_sigmask(SIG_UNBLOCK, &block_pipe, nullptr);
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (ElapsedMs(start) > launch.timeout_ms) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    usleep(1000);
+  }
   outcome.exit_code = ExitCodeOf(status, &outcome.signal);
   return outcome;
 }
@@ -241,7 +248,9 @@ PtySession::~PtySession() {
 
 void PtySession::Type(std::string_view keys) {
   size_t done = 0;
-  while (done < keys.size()) {
+  auto start = Clock::now();
+  // A program that stops reading fills the terminal's queue; give up then.
+  while (done < keys.size() && ElapsedMs(start) < 10000) {
     ssize_t n = write(master_, keys.data() + done, keys.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
