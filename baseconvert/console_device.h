@@ -25,7 +25,10 @@ class ConsoleDevice {
   virtual bool TakeBreak() = 0;
   // Drops the keys typed ahead and not read yet.
   virtual void DiscardKeys() = 0;
-  virtual void PutOnScreen(std::string_view text) = 0;
+  // False when the text could not be shown: a screen that is standard
+  // output may refuse it (a full device, a closed descriptor, a pipe without
+  // a reader).
+  virtual bool PutOnScreen(std::string_view text) = 0;
   virtual void WriteStandardOutput(char c) = 0;
   virtual void Sleep(unsigned milliseconds) = 0;
   // Gives the keyboard and the screen back as they were found.

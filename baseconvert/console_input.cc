@@ -34,7 +34,7 @@ bool TakeLine() {
     }
     echo.clear();
     bool done = ApplyKey(line, key, echo);
-    if (!echo.empty()) Device().PutOnScreen(echo);
+    if (!echo.empty()) ShowOnScreen(echo);
     if (done) return true;
   }
 }

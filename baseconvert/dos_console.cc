@@ -21,7 +21,7 @@ int output_fill = 0;
 bool break_checking = false;
 
 void TransferOutput() {
-  if (output_fill > 0) Device().PutOnScreen({output_buffer, static_cast<size_t>(output_fill)});
+  if (output_fill > 0) ShowOnScreen({output_buffer, static_cast<size_t>(output_fill)});
   output_fill = 0;
   CheckBreak();
 }
@@ -55,6 +55,10 @@ void PutBlanks(int16_t width, size_t length) {
 ConsoleDevice& Device() {
   if (device == nullptr) std::abort();
   return *device;
+}
+
+void ShowOnScreen(std::string_view text) {
+  if (!Device().PutOnScreen(text) && PendingIOError == 0) PendingIOError = kErrorScreenWrite;
 }
 
 void CheckBreak() {

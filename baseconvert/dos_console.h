@@ -21,6 +21,8 @@ namespace baseconvert {
 inline constexpr unsigned kErrorInvalidNumber = 106;
 inline constexpr unsigned kErrorDivisionByZero = 200;
 inline constexpr unsigned kErrorBaseOutOfRange = 201;
+// Text that the screen could not show (Linux: standard output refused it).
+inline constexpr unsigned kErrorScreenWrite = 101;
 // Exit code after Ctrl-Break.
 inline constexpr int kExitBreak = 255;
 

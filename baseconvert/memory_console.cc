@@ -29,7 +29,10 @@ bool MemoryConsole::TakeBreak() {
 
 void MemoryConsole::DiscardKeys() { next_ = keys_.size(); }
 
-void MemoryConsole::PutOnScreen(std::string_view text) { screen += text; }
+bool MemoryConsole::PutOnScreen(std::string_view text) {
+  screen += text;
+  return true;
+}
 
 void MemoryConsole::WriteStandardOutput(char c) { standard_output += c; }
 

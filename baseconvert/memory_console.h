@@ -29,7 +29,7 @@ class MemoryConsole : public ConsoleDevice, private ByteSource {
   int ReadKey() override;
   bool TakeBreak() override;
   void DiscardKeys() override;
-  void PutOnScreen(std::string_view text) override;
+  bool PutOnScreen(std::string_view text) override;
   void WriteStandardOutput(char c) override;
   void Sleep(unsigned milliseconds) override;
   void Restore() override;

@@ -79,15 +79,17 @@ int OpenTerminal() {
   return moved;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
+// False when the bytes could not all be written.
+bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<size_t>(written));
     } else if (written < 0 && errno != EINTR && errno != EAGAIN) {
-      return;  // The screen never fails: what cannot be shown is dropped.
+      return false;
     }
   }
+  return true;
 }
 
 timespec After(timespec start, long milliseconds) {
@@ -106,7 +108,7 @@ class Terminal : public ConsoleDevice, private ByteSource {
   int ReadKey() override;
   bool TakeBreak() override;
   void DiscardKeys() override;
-  void PutOnScreen(std::string_view text) override;
+  bool PutOnScreen(std::string_view text) override;
   void WriteStandardOutput(char c) override;
   void Sleep(unsigned milliseconds) override;
   void Restore() override { GiveBackTerminal(TCSADRAIN); }
@@ -149,6 +151,9 @@ void Terminal::Start() {
   }
   if (terminal_fd < 0) {
     screen_is_terminal_ = isatty(STDOUT_FILENO);
+    // The screen is standard output: a reader that has gone makes a write
+    // fail, as a full device does, instead of ending the process.
+    Handle(SIGPIPE, SIG_IGN, 0);
     return;
   }
   on_terminal_ = true;
@@ -244,12 +249,9 @@ void Terminal::DiscardKeys() {
   if (on_terminal_) tcflush(terminal_fd, TCIFLUSH);
 }
 
-void Terminal::PutOnScreen(std::string_view text) {
-  if (screen_is_terminal_) {
-    WriteAll(screen_fd_, TerminalText(text));
-  } else {
-    WriteAll(screen_fd_, text);
-  }
+bool Terminal::PutOnScreen(std::string_view text) {
+  if (screen_is_terminal_) return WriteAll(screen_fd_, TerminalText(text));
+  return WriteAll(screen_fd_, text);
 }
 
 void Terminal::WriteStandardOutput(char c) { WriteAll(STDOUT_FILENO, {&c, 1}); }
