@@ -85,7 +85,11 @@ bool WriteAll(int fd, std::string_view bytes) {
     ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<size_t>(written));
-    } else if (written < 0 && errno != EINTR && errno != EAGAIN) {
+    } else if (written < 0 && errno == EAGAIN) {
+      // A descriptor inherited in non-blocking mode: wait rather than spin.
+      struct pollfd request = {fd, POLLOUT, 0};
+      poll(&request, 1, -1);
+    } else if (written < 0 && errno != EINTR) {
       return false;
     }
   }
