@@ -14,15 +14,21 @@ namespace {
 
 int32_t exit_code = 0;
 
-void CloseStandardChannels() {
+// Returns whether the output still buffered for standard output was lost.
+bool CloseStandardChannels() {
   CloseChannel(StandardInput());
+  bool had_output = StandardOutput().mode == ChannelMode::kOutput;
+  PendingIOError = 0;
   CloseChannel(StandardOutput());
+  return had_output && PendingIOError != 0;
 }
 
 [[noreturn]] void EndProcess(int32_t code, bool from_fault) {
   exit_code = code;
   platform::RemoveFaultHandler();
-  CloseStandardChannels();
+  // Nothing can report a failed last block any more, but a normal end must
+  // not claim success for output that never arrived.
+  if (CloseStandardChannels() && exit_code == 0) exit_code = 1;
   platform::ExitProcess(exit_code, from_fault);
 }
 

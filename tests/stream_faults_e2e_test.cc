@@ -163,10 +163,10 @@ const Case kCases[] = {
     {.name = "primefactors_OutputReaderStops", .out = Out::kReaderStops,
      .input = Repeated("2\r\n", 7), .input_after = Repeated("2\r\n", 7) + "0\r\n",
      .exit_code = 1, .shown = kType.substr(0, kTaken)},
-    // The last partial block is written at the very end, where a failure is
-    // no longer reported: the exit code stays 0.
+    // The last partial block is written at the very end, where no report can
+    // follow; the lost output still turns the normal end into exit code 1.
     {.name = "primefactors_OutputReaderStopsBeforeTheLastBlock", .out = Out::kReaderStops,
-     .input = Repeated("2\r\n", 7), .exit_code = 0, .shown = kType.substr(0, kTaken)},
+     .input = Repeated("2\r\n", 7), .exit_code = 1, .shown = kType.substr(0, kTaken)},
     {.name = "primefactors_OutputFile", .out = Out::kFile, .input = "12\r\n-5\r\n0\r\n",
      .exit_code = 0, .shown = kType + " 2 2 3\r\n" + kType + kType},
     {.name = "primefactors_OutputFileAfterFailure", .out = Out::kFile, .input = "12\r\nabc\r\n",
