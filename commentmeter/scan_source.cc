@@ -109,7 +109,13 @@ void ScanSource(console::TextChannel& source, console::TextChannel& mirror) {
     if (cell.write) Mirror(mirror, cell.mirror);
     comment = CheckedAdd(comment, cell.comment);
     other = CheckedAdd(other, cell.other);
-    row = cell.next_row;
+    // The state changes only at quotes and braces. Taking the change as a
+    // branch, which is nearly always predicted right, spares the next byte's
+    // lookup from waiting for this one.
+    if (cell.next_row != row) [[unlikely]] {
+      row = cell.next_row;
+      asm("" : "+r"(row));  // keeps the compiler from making this a conditional move
+    }
     bool at_end = console::AtEnd(source);
     CheckIO();
     if (at_end) return;

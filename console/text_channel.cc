@@ -7,7 +7,7 @@
 
 namespace console {
 
-constinit thread_local int32_t PendingIOError = 0;
+constinit thread_local int32_t PendingIOError [[gnu::tls_model("local-exec")]] = 0;
 
 namespace {
 
