@@ -84,42 +84,46 @@ inline void Mirror(console::TextChannel& mirror, char byte) {
   CheckIO();
 }
 
+// The scan proper, on counters that live in registers: the mirror's byte
+// stores would otherwise force a reload of each from memory for every byte.
+void Scan(console::TextChannel& source, console::TextChannel& mirror, int32_t& comment_count,
+          int32_t& other_count) {
+  int32_t comment = comment_count;
+  int32_t other = other_count;
+  uint16_t row = Row(kCode);
+  try {
+    for (;;) {
+      char c = console::ReadChar(source);
+      CheckIO();
+      const Cell& cell = kStateTable[row + static_cast<unsigned char>(c)];
+      if (cell.write) Mirror(mirror, cell.mirror);
+      comment = CheckedAdd(comment, cell.comment);
+      other = CheckedAdd(other, cell.other);
+      // The state changes only at quotes and braces. Taking the change as a
+      // branch, which is nearly always predicted right, spares the next byte's
+      // lookup from waiting for this one.
+      if (cell.next_row != row) [[unlikely]] {
+        row = cell.next_row;
+        asm("" : "+r"(row));  // keeps the compiler from making this a conditional move
+      }
+      bool at_end = console::AtEnd(source);
+      CheckIO();
+      if (at_end) break;
+    }
+  } catch (...) {
+    // A failure leaves the counts as far as they got.
+    comment_count = comment;
+    other_count = other;
+    throw;
+  }
+  comment_count = comment;
+  other_count = other;
+}
+
 }  // namespace
 
 void ScanSource(console::TextChannel& source, console::TextChannel& mirror) {
-  // The counters live in registers during the scan: the mirror's byte stores
-  // would otherwise force a reload of each from memory for every byte. They
-  // reach CommentCount and OtherCount on every way out, a failure included.
-  int32_t comment = CommentCount;
-  int32_t other = OtherCount;
-  struct WriteBack {
-    const int32_t& comment;
-    const int32_t& other;
-    ~WriteBack() {
-      CommentCount = comment;
-      OtherCount = other;
-    }
-  } write_back{comment, other};
-
-  uint16_t row = Row(kCode);
-  for (;;) {
-    char c = console::ReadChar(source);
-    CheckIO();
-    const Cell& cell = kStateTable[row + static_cast<unsigned char>(c)];
-    if (cell.write) Mirror(mirror, cell.mirror);
-    comment = CheckedAdd(comment, cell.comment);
-    other = CheckedAdd(other, cell.other);
-    // The state changes only at quotes and braces. Taking the change as a
-    // branch, which is nearly always predicted right, spares the next byte's
-    // lookup from waiting for this one.
-    if (cell.next_row != row) [[unlikely]] {
-      row = cell.next_row;
-      asm("" : "+r"(row));  // keeps the compiler from making this a conditional move
-    }
-    bool at_end = console::AtEnd(source);
-    CheckIO();
-    if (at_end) return;
-  }
+  Scan(source, mirror, CommentCount, OtherCount);
 }
 
 }  // namespace commentmeter

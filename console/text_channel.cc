@@ -20,10 +20,13 @@ void RecordPlatformError() { Record(static_cast<int32_t>(platform::GetLastError(
 void EmptyBuffer(TextChannel& channel) {
   channel.buffer_position = 0;
   channel.buffer_end = 0;
+  channel.read_position = kBufferSize;
 }
 
 void ChooseInputActions(TextChannel& channel) {
   channel.mode = ChannelMode::kInput;
+  channel.read_position = 0;
+  channel.buffer[0] = kEndOfFile;
   channel.write_limit = 0;
   channel.transfer = TransferAction::kReadBlock;
   channel.statement_end = StatementEndAction::kNothing;
@@ -143,7 +146,7 @@ bool TransferOutput(TextChannel& channel) {
   int32_t pending = channel.buffer_position;
   channel.buffer_position = 0;
   if (pending == 0) return true;
-  if (platform::WriteFile(channel.handle, channel.buffer, pending)) return true;
+  if (platform::WriteFile(channel.handle, channel.buffer.data(), pending)) return true;
   RecordPlatformError();
   return false;
 }
@@ -175,7 +178,7 @@ bool AppendBytes(TextChannel& channel, const char* data, size_t count) {
     if (channel.buffer_position == kBufferSize && !TransferOutput(channel)) return false;
     size_t room = static_cast<size_t>(kBufferSize - channel.buffer_position);
     size_t chunk = count < room ? count : room;
-    char* place = channel.buffer + channel.buffer_position;
+    char* place = channel.buffer.data() + channel.buffer_position;
     if (data != nullptr) {
       std::memcpy(place, data, chunk);
       data += chunk;
@@ -197,14 +200,15 @@ void WritePadded(TextChannel& channel, const char* text, int length, int32_t wid
 // Makes sure a byte can be looked at: returns false at the physical end or on
 // a failed read (recorded), where the reader sees the end-of-file character.
 bool FillBuffer(TextChannel& channel) {
-  if (channel.buffer_position < channel.buffer_end) return true;
+  if (channel.read_position < channel.buffer_end) return true;
   if (!ReadyForInput(channel)) return false;
-  if (channel.buffer_position < channel.buffer_end) return true;
+  if (channel.read_position < channel.buffer_end) return true;
   int32_t count = 0;
-  bool ok = platform::ReadFile(channel.handle, channel.buffer, kBufferSize, &count);
-  channel.buffer_position = 0;
-  channel.buffer_end = 0;
+  bool ok = platform::ReadFile(channel.handle, channel.buffer.data(), kBufferSize, &count);
+  channel.read_position = 0;
   if (!ok && platform::GetLastError() != platform::kErrorBrokenPipe) {
+    channel.buffer_end = 0;
+    channel.buffer[0] = kEndOfFile;
     RecordPlatformError();
     return false;
   }
@@ -212,22 +216,22 @@ bool FillBuffer(TextChannel& channel) {
     // The physical end stays in the buffer as one byte 26, so every later
     // read meets it again without asking the platform.
     channel.buffer[0] = kEndOfFile;
-    channel.buffer_end = 1;
-    return true;
+    count = 1;
   }
   channel.buffer_end = count;
+  channel.buffer[static_cast<size_t>(count)] = kEndOfFile;
   return true;
 }
 
 // The next byte without consuming it.
 char PeekByte(TextChannel& channel) {
   if (!FillBuffer(channel)) return kEndOfFile;
-  return channel.buffer[channel.buffer_position];
+  return channel.buffer[static_cast<size_t>(channel.read_position)];
 }
 
 // Consumes the byte that PeekByte showed; the end-of-file character stays.
 void Consume(TextChannel& channel, char byte) {
-  if (byte != kEndOfFile) ++channel.buffer_position;
+  if (byte != kEndOfFile) ++channel.read_position;
 }
 
 bool IsBlankOrControl(char byte) {
@@ -324,12 +328,12 @@ std::string ReadLineText(TextChannel& channel) {
   std::string line;
   for (;;) {
     if (!FillBuffer(channel)) return line;
-    const char* start = channel.buffer + channel.buffer_position;
-    const char* end = channel.buffer + channel.buffer_end;
+    const char* start = channel.buffer.data() + channel.read_position;
+    const char* end = channel.buffer.data() + channel.buffer_end;
     const char* stop = start;
     while (stop < end && *stop != '\r' && *stop != kEndOfFile) ++stop;
     line.append(start, static_cast<size_t>(stop - start));
-    channel.buffer_position += static_cast<int32_t>(stop - start);
+    channel.read_position += static_cast<int32_t>(stop - start);
     if (stop < end) return line;
   }
 }

@@ -9,6 +9,7 @@
 // returns normally; the program's CheckIO after the statement raises it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,16 +41,29 @@ enum class StatementEndAction : uint8_t { kNothing, kWriteBuffer, kChannelClosed
 enum class CloseAction : uint8_t { kNothing, kCloseHandle };
 enum class StandardStream : uint8_t { kNone, kInput, kOutput };
 
+// Zeros with the byte 26 in the extra last place.
+constexpr std::array<char, kBufferSize + 1> BufferWithEndMark() {
+  std::array<char, kBufferSize + 1> buffer{};
+  buffer[kBufferSize] = kEndOfFile;
+  return buffer;
+}
+
 struct TextChannel {
   platform::Handle handle = platform::kInvalidHandle;
   ChannelMode mode = ChannelMode::kClosed;
   int32_t buffer_size = kBufferSize;
-  // Input: index of the next byte to deliver. Output: bytes waiting.
+  // Output only: number of bytes waiting in the buffer.
   int32_t buffer_position = 0;
-  // Input only: number of valid bytes in the buffer. Always 0 on a channel
-  // that is not open for input, so that a read can trust it alone.
+  // Input only: number of valid bytes in the buffer; 0 on any other channel.
   int32_t buffer_end = 0;
-  // Output only: 128 while open for output, else 0, for the same reason.
+  // Input: index of the next byte to deliver; on any other channel the last
+  // place of the buffer. A byte 26 always stands right behind the valid bytes
+  // and in that last place, so a read whose byte is not 26 needs no other
+  // test; the real end, a refill and a channel not open for input all go the
+  // slow way.
+  int32_t read_position = kBufferSize;
+  // Output only: 128 while open for output, else 0, so that a write need
+  // test nothing else.
   int32_t write_limit = 0;
   TransferAction transfer = TransferAction::kNothing;
   StatementEndAction statement_end = StatementEndAction::kChannelClosed;
@@ -58,7 +72,8 @@ struct TextChannel {
   StandardStream standard = StandardStream::kNone;
   int32_t path_length = 0;
   char path[kMaxPathLength + 1] = {};
-  char buffer[kBufferSize] = {};
+  // One place more than the 128, for the byte 26 that ends every read.
+  std::array<char, kBufferSize + 1> buffer = BufferWithEndMark();
 };
 
 // The process's standard channels, bound at start-up and opened on first use.
@@ -89,26 +104,20 @@ int32_t ReadInteger(TextChannel& channel);
 // that is not the end-of-file character, a free place in an output buffer, and
 // the statement end of a file or pipe, which does nothing.
 inline char ReadChar(TextChannel& channel) {
-  if (channel.buffer_position < channel.buffer_end) {
-    char byte = channel.buffer[channel.buffer_position];
-    if (byte != kEndOfFile) {
-      ++channel.buffer_position;
-      return byte;
-    }
-  }
-  return ReadCharSlow(channel);
+  char byte = channel.buffer.data()[channel.read_position];
+  if (byte == kEndOfFile) return ReadCharSlow(channel);
+  ++channel.read_position;
+  return byte;
 }
 
 inline bool AtEnd(TextChannel& channel) {
-  if (channel.buffer_position < channel.buffer_end) {
-    return channel.buffer[channel.buffer_position] == kEndOfFile;
-  }
+  if (channel.buffer.data()[channel.read_position] != kEndOfFile) return false;
   return AtEndSlow(channel);
 }
 
 inline void WriteChar(TextChannel& channel, char byte) {
   if (channel.buffer_position < channel.write_limit) {
-    channel.buffer[channel.buffer_position++] = byte;
+    channel.buffer.data()[channel.buffer_position++] = byte;
     return;
   }
   WriteCharSlow(channel, byte);
