@@ -90,7 +90,7 @@ void Scan(console::TextChannel& source, console::TextChannel& mirror, int32_t& c
           int32_t& other_count) {
   int32_t comment = comment_count;
   int32_t other = other_count;
-  uint16_t row = Row(kCode);
+  uint32_t row = Row(kCode);
   try {
     for (;;) {
       char c = console::ReadChar(source);
