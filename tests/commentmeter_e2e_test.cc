@@ -246,8 +246,18 @@ TEST(CommentmeterTest, MirrorHeldByAnotherRunIsASharingViolation) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ExpectFailure(Measure(dir, "held\r\n\r\n"), kPrompt, "EInOutError", "I/O error 32");
-  int fifo = open(dir.File("held.dpr").c_str(), O_WRONLY);
-  ASSERT_GE(fifo, 0);
+  // Without a reader (the first run gone wrong) a blocking open would wait
+  // for ever; a non-blocking one fails instead, so retry up to a deadline.
+  int fifo = -1;
+  for (int i = 0; i < 500 && fifo < 0; ++i) {
+    fifo = open(dir.File("held.dpr").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fifo < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (fifo < 0) {
+    // Let the first run end, if it is still there, before failing.
+    first_run.join();
+    FAIL() << "the first run never opened its source";
+  }
   ASSERT_EQ(write(fifo, "{}", 2), 2);
   close(fifo);
   first_run.join();
