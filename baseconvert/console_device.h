@@ -13,6 +13,17 @@ inline constexpr int kNoCharacter = 256;  // a cursor or function key: ignored
 inline constexpr int kEndOfKeys = -1;     // the input has ended; it stays ended
 inline constexpr int kInterrupted = -2;   // the wait for a key was cut short
 
+// Character codes of the keys that line input and key reading treat apart.
+inline constexpr int kCtrlA = 1;
+inline constexpr int kCtrlD = 4;
+inline constexpr int kCtrlF = 6;
+inline constexpr int kBackspace = 8;
+inline constexpr int kLineFeed = 10;
+inline constexpr int kEnter = 13;
+inline constexpr int kCtrlS = 19;
+inline constexpr int kEsc = 27;
+inline constexpr int kDel = 127;
+
 class ConsoleDevice {
  public:
   virtual ~ConsoleDevice() = default;

@@ -5,12 +5,6 @@
 namespace baseconvert {
 namespace {
 
-constexpr int kEsc = 27;
-constexpr int kDel = 127;
-constexpr int kBackspace = 8;
-constexpr int kCr = 13;
-constexpr int kLf = 10;
-
 bool IsByte(int value) { return value >= 0; }
 
 }  // namespace
@@ -75,12 +69,12 @@ int StreamKeys::Next() {
   for (;;) {
     int value = bytes_.NextByte(-1);
     if (!IsByte(value)) return value;
-    if (value == kLf && after_cr_) {
+    if (value == kLineFeed && after_cr_) {
       after_cr_ = false;
       continue;
     }
-    after_cr_ = value == kCr;
-    return value == kLf ? kCr : value;
+    after_cr_ = value == kEnter;
+    return value == kLineFeed ? kEnter : value;
   }
 }
 

@@ -1,15 +1,9 @@
 #include "baseconvert/line_input.h"
 
+#include "baseconvert/console_device.h"
+
 namespace baseconvert {
 namespace {
-
-constexpr int kCtrlA = 1;
-constexpr int kCtrlD = 4;
-constexpr int kCtrlF = 6;
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
-constexpr int kCtrlS = 19;
-constexpr int kEsc = 27;
 
 void Append(LineBuffer& line, int key, std::string& echo) {
   if (line.length >= kMaxLineLength) return;

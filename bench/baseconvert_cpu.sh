@@ -4,14 +4,9 @@
 # Usage: bench/baseconvert_cpu.sh [RUNS]   (BIN: folder of the built programs,
 # default build/bin, built with the default preset when missing)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-bin="${BIN:-$root/build/bin}"
+source "$(dirname "$0")/common.sh"
+need_programs baseconvert
 runs="${1:-5}"
-if [[ ! -x "$bin/baseconvert" ]]; then
-  (cd "$root" && cmake --workflow --preset default >/dev/null)
-fi
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 mkfifo "$work/pipe"
 
 # Milliseconds of a time as `times` writes it, such as "0m0.003s".

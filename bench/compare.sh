@@ -7,13 +7,8 @@
 #   5. processor time of a whole baseconvert dialogue (bench/baseconvert_cpu.sh)
 # Usage: bench/compare.sh   (builds the default preset first when needed)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-bin="${BIN:-$root/build/bin}"
-if [[ ! -x "$bin/commentmeter" ]]; then
-  (cd "$root" && cmake --workflow --preset default >/dev/null)
-fi
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
+need_programs commentmeter
 
 # Best of five wall-clock times, in seconds with millisecond resolution.
 best_time() {
@@ -24,10 +19,6 @@ best_time() {
   done
   echo "$best"
 }
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
-
-row() { printf '%-44s %12s %12s %8s\n' "$@"; }
 
 # A Pascal-like source with comments, strings and CR LF line ends; about 15%
 # of the counted characters are comment, so the share stays computable.

@@ -5,13 +5,8 @@
 # Usage: bench/compare_primefactors.sh   (BIN: folder of the built programs,
 # default build/bin, built with the default preset when missing)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-bin="${BIN:-$root/build/bin}"
-if [[ ! -x "$bin/primefactors" || ! -x "$bin/numbertables" ]]; then
-  (cd "$root" && cmake --workflow --preset default >/dev/null)
-fi
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
+need_programs primefactors numbertables
 
 now_ns() { date +%s%N; }
 
@@ -27,12 +22,8 @@ best_ns() {
   echo "$best"
 }
 
-# a / b with two decimals.
-ratio() { local r=$(($1 * 100 / $2)); printf '%d.%02d' $((r / 100)) $((r % 100)); }
 seconds() { local ms=$(($1 / 1000000)); printf '%d.%03d' $((ms / 1000)) $((ms % 1000)); }
 micros() { printf '%d' $(($1 / 1000)); }
-
-row() { printf '%-44s %12s %12s %8s\n' "$@"; }
 
 # The values: a fixed-seed generator, 1 to 2147483647, CR LF lines and a
 # final 0; factor gets the same values with LF alone and without the 0.

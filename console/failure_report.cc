@@ -2,52 +2,20 @@
 
 #include <cstring>
 
+#include "console/bounded_text.h"
 #include "console/system_faults.h"
 #include "console/text_channel.h"
 
 namespace console {
-namespace {
-
-// Appends to a bounded text, dropping what does not fit.
-struct BoundedText {
-  char* out;
-  int length;
-  int capacity;
-
-  void Add(std::string_view text) {
-    size_t room = static_cast<size_t>(capacity - length);
-    size_t count = text.size() < room ? text.size() : room;
-    std::memcpy(out + length, text.data(), count);
-    length += static_cast<int>(count);
-  }
-};
-
-}  // namespace
-
-int FormatHex(uint64_t value, int min_digits, char* out) {
-  char digits[16];
-  int count = 0;
-  do {
-    digits[count++] = "0123456789ABCDEF"[value & 0xF];
-    value >>= 4;
-  } while (value != 0);
-  int length = 0;
-  for (int i = count; i < min_digits; ++i) out[length++] = '0';
-  while (count > 0) out[length++] = digits[--count];
-  return length;
-}
-
 int ComposeFailureReport(std::string_view class_name, std::string_view module_name,
                          uint32_t offset, std::string_view message, char* out) {
   BoundedText text{out, 0, kMaxReport};
-  char hex[16];
-  int hex_length = FormatHex(offset, 8, hex);
   text.Add("Exception ");
   text.Add(class_name);
   text.Add(" in module ");
   text.Add(module_name);
   text.Add(" at ");
-  text.Add(std::string_view(hex, static_cast<size_t>(hex_length)));
+  text.AddHex(offset, 8);
   text.Add(".\n");
   text.Add(message);
   if (!message.empty() && message.back() != '.') text.Add(".");

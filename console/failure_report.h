@@ -23,8 +23,4 @@ void LocateAddress(const void* address, char* module_name, uint32_t* offset);
 // end. A failing write is not reported again.
 void WriteFailureReport(const Exception& failure);
 
-// Upper-case hexadecimal with leading zeros up to `min_digits` ("00001A2B"
-// for 8), never cut; returns the length.
-int FormatHex(uint64_t value, int min_digits, char* out);
-
 }  // namespace console

@@ -153,6 +153,19 @@ int FormatInteger(int32_t value, char* out) {
   return length;
 }
 
+int FormatHex(uint64_t value, int min_digits, char* out) {
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = "0123456789ABCDEF"[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  int length = 0;
+  for (int i = count; i < min_digits; ++i) out[length++] = '0';
+  while (count > 0) out[length++] = digits[--count];
+  return length;
+}
+
 int FormatReal(long double value, int32_t width, int32_t decimals, char* out) {
   ExtendedBits bits = BitsOf(value);
   bool negative = (bits.sign_exponent & 0x8000) != 0;

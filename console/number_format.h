@@ -16,4 +16,8 @@ inline constexpr int kMaxRealText = 256;
 // padding it to `width`. Scientific text carries its own sign place.
 int FormatReal(long double value, int32_t width, int32_t decimals, char* out);
 
+// Upper-case hexadecimal with leading zeros up to `min_digits` (at most 16;
+// "00001A2B" for 8), never cut, so at most 16 bytes. Returns the length.
+int FormatHex(uint64_t value, int min_digits, char* out);
+
 }  // namespace console

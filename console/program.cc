@@ -12,8 +12,6 @@
 namespace console {
 namespace {
 
-int32_t exit_code = 0;
-
 // Returns whether the output still buffered for standard output was lost.
 bool CloseStandardChannels() {
   CloseChannel(StandardInput());
@@ -23,16 +21,13 @@ bool CloseStandardChannels() {
   return had_output && PendingIOError != 0;
 }
 
-[[noreturn]] void EndProcess(int32_t code, bool from_fault) {
-  exit_code = code;
+[[noreturn]] void EndProcess(int32_t exit_code, bool from_fault) {
   platform::RemoveFaultHandler();
   // Nothing can report a failed last block any more, but a normal end must
   // not claim success for output that never arrived.
   if (CloseStandardChannels() && exit_code == 0) exit_code = 1;
   platform::ExitProcess(exit_code, from_fault);
 }
-
-void ReportFromFault(const Exception& failure) { WriteFailureReport(failure); }
 
 // The top-level handler for processor and system faults. Nothing can be
 // thrown out of a signal handler, so the failure is reported right here.
@@ -41,7 +36,7 @@ void ReportFromFault(const Exception& failure) { WriteFailureReport(failure); }
   ConvertedException converted;
   ConvertSystemException(exception, &converted);
   HandFailure(converted.index, reinterpret_cast<const void*>(exception.address),
-              converted.Message(), exception.code, ReportFromFault);
+              converted.Message(), exception.code, WriteFailureReport);
   EndProcess(1, true);
 }
 
@@ -56,7 +51,6 @@ void ReportFromFault(const Exception& failure) { WriteFailureReport(failure); }
 // it reports through is in place.
 void StartUp() {
   platform::ReserveStandardDescriptors();
-  exit_code = 0;
   platform::ResetFloatingPoint();
   BindStandardChannels();
   MakeStartupFailures();

@@ -1,8 +1,6 @@
 #include "console/system_exception.h"
 
-#include <cstring>
-
-#include "console/failure_report.h"
+#include "console/bounded_text.h"
 #include "console/failures.h"
 
 namespace console {
@@ -23,18 +21,7 @@ constexpr CodeIndex kExceptionIndexes[] = {
     {platform::kStackOverflow, 14},         {platform::kControlCExit, 13},
 };
 
-struct MessageText {
-  char* out;
-  int length;
-
-  void Add(std::string_view text) {
-    std::memcpy(out + length, text.data(), text.size());
-    length += static_cast<int>(text.size());
-  }
-  void AddHex(uint64_t value, int min_digits) { length += FormatHex(value, min_digits, out + length); }
-};
-
-void AccessViolationMessage(const platform::SystemException& exception, MessageText& text) {
+void AccessViolationMessage(const platform::SystemException& exception, BoundedText& text) {
   platform::ModuleLocation module;
   text.Add("Access violation at address ");
   text.AddHex(exception.address, 8);
@@ -60,7 +47,7 @@ int32_t FailureIndexForException(uint32_t code) {
 
 void ConvertSystemException(const platform::SystemException& exception, ConvertedException* out) {
   out->index = FailureIndexForException(exception.code);
-  MessageText text{out->message, 0};
+  BoundedText text{out->message, 0, static_cast<int>(sizeof(out->message))};
   if (out->index == kFailureAccessViolation) {
     AccessViolationMessage(exception, text);
   } else if (out->index == kFailureExternal) {

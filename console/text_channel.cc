@@ -17,6 +17,9 @@ TextChannel standard_output;
 void Record(int32_t code) { PendingIOError = code; }
 void RecordPlatformError() { Record(static_cast<int32_t>(platform::GetLastError())); }
 
+// A disk channel closes its handle; a standard channel leaves its stream open.
+bool OwnsHandle(const TextChannel& channel) { return channel.standard == StandardStream::kNone; }
+
 void EmptyBuffer(TextChannel& channel) {
   channel.buffer_position = 0;
   channel.buffer_end = 0;
@@ -28,19 +31,13 @@ void ChooseInputActions(TextChannel& channel) {
   channel.read_position = 0;
   channel.buffer[0] = kEndOfFile;
   channel.write_limit = 0;
-  channel.transfer = TransferAction::kReadBlock;
   channel.statement_end = StatementEndAction::kNothing;
-  channel.close = channel.standard == StandardStream::kNone ? CloseAction::kCloseHandle
-                                                            : CloseAction::kNothing;
 }
 
 void ChooseOutputActions(TextChannel& channel) {
   channel.mode = ChannelMode::kOutput;
   channel.write_limit = kBufferSize;
-  channel.transfer = TransferAction::kWriteBuffer;
   channel.statement_end = StatementEndAction::kNothing;
-  channel.close = channel.standard == StandardStream::kNone ? CloseAction::kCloseHandle
-                                                            : CloseAction::kNothing;
 }
 
 void MarkClosed(TextChannel& channel) {
@@ -61,7 +58,7 @@ void ChooseStatementEnd(TextChannel& channel) {
     case platform::FileType::kDiskOrPipe:
       return;
     case platform::FileType::kUnknown:
-      if (channel.standard == StandardStream::kNone) platform::CloseHandle(channel.handle);
+      if (OwnsHandle(channel)) platform::CloseHandle(channel.handle);
       MarkClosed(channel);
       Record(kErrorNotOpenForOutput);
       return;
@@ -121,7 +118,7 @@ void OpenDiskChannel(TextChannel& channel, std::string_view path, platform::Acce
     CloseChannel(channel);
     // A close whose last block failed leaves the channel open; its handle
     // must not outlive the channel's new binding.
-    if (channel.mode != ChannelMode::kClosed && channel.close == CloseAction::kCloseHandle) {
+    if (channel.mode != ChannelMode::kClosed && OwnsHandle(channel)) {
       platform::CloseHandle(channel.handle);
     }
   }
@@ -269,7 +266,7 @@ void CloseChannel(TextChannel& channel) {
     case ChannelMode::kInput:
       break;
   }
-  if (channel.close == CloseAction::kCloseHandle) {
+  if (OwnsHandle(channel)) {
     platform::Handle handle = channel.handle;
     MarkClosed(channel);
     if (!platform::CloseHandle(handle)) RecordPlatformError();

@@ -34,11 +34,9 @@ inline constexpr int32_t kErrorNotOpenForOutput = 105;
 inline constexpr int32_t kErrorInvalidNumber = 106;
 
 enum class ChannelMode : uint8_t { kClosed, kInput, kOutput };
-enum class TransferAction : uint8_t { kNothing, kReadBlock, kWriteBuffer };
 // kChannelClosed marks a channel that is not open: its statement end records
 // 103. Keeping that apart from kNothing lets the common case test one field.
 enum class StatementEndAction : uint8_t { kNothing, kWriteBuffer, kChannelClosed };
-enum class CloseAction : uint8_t { kNothing, kCloseHandle };
 enum class StandardStream : uint8_t { kNone, kInput, kOutput };
 
 // Zeros with the byte 26 in the extra last place.
@@ -51,7 +49,6 @@ constexpr std::array<char, kBufferSize + 1> BufferWithEndMark() {
 struct TextChannel {
   platform::Handle handle = platform::kInvalidHandle;
   ChannelMode mode = ChannelMode::kClosed;
-  int32_t buffer_size = kBufferSize;
   // Output only: number of bytes waiting in the buffer.
   int32_t buffer_position = 0;
   // Input only: number of valid bytes in the buffer; 0 on any other channel.
@@ -65,9 +62,7 @@ struct TextChannel {
   // Output only: 128 while open for output, else 0, so that a write need
   // test nothing else.
   int32_t write_limit = 0;
-  TransferAction transfer = TransferAction::kNothing;
   StatementEndAction statement_end = StatementEndAction::kChannelClosed;
-  CloseAction close = CloseAction::kNothing;
   // Which standard stream a channel without a path stands for.
   StandardStream standard = StandardStream::kNone;
   int32_t path_length = 0;
