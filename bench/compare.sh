@@ -10,15 +10,11 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 need_programs commentmeter
 
-# Best of five wall-clock times, in seconds with millisecond resolution.
-best_time() {
-  local best="" t
-  for _ in 1 2 3 4 5; do
-    t="$( { TIMEFORMAT=%R; time "$@" >/dev/null 2>&1; } 2>&1 )"
-    if [[ -z "$best" ]] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best="$t"; fi
-  done
-  echo "$best"
-}
+# Wall-clock time of one run, in seconds with millisecond resolution.
+time_once() { { TIMEFORMAT=%R; time "$@" >/dev/null 2>&1; } 2>&1; }
+
+# The lesser of two times.
+least() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 
 # A Pascal-like source with comments, strings and CR LF line ends; about 15%
 # of the counted characters are comment, so the share stays computable.
@@ -44,9 +40,14 @@ make_source $((1024 * 1024)) "$work/small.dpr"
 
 echo "commentmeter (one forward pass, 128-byte blocks)"
 row "case" "time/size" "baseline" "ratio"
-cm="$(best_time measure_commentmeter big)"
-dd_time="$(best_time dd if="$work/big.dpr" of="$work/copy" bs=128)"
-cat_time="$(best_time cat "$work/big.dpr")"
+# Best of seven for each; the three take turns, so that a slow spell of the
+# shared machine falls on all of them alike.
+cm="" dd_time="" cat_time=""
+for _ in 1 2 3 4 5 6 7; do
+  cm="$(least "$(time_once measure_commentmeter big)" "$cm")"
+  dd_time="$(least "$(time_once dd if="$work/big.dpr" of="$work/copy" bs=128)" "$dd_time")"
+  cat_time="$(least "$(time_once cat "$work/big.dpr")" "$cat_time")"
+done
 row "100 MB source vs dd bs=128 (s)" "$cm" "$dd_time" "$(ratio "$cm" "$dd_time")"
 row "100 MB source vs cat (s)" "$cm" "$cat_time" "$(ratio "$cm" "$cat_time")"
 

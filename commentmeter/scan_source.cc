@@ -1,6 +1,9 @@
 #include "commentmeter/scan_source.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <span>
 
 #include "console/checks.h"
 
@@ -77,6 +80,69 @@ constexpr Table MakeTable() {
 // and for braces inside strings.
 constexpr Table kStateTable = MakeTable();
 
+// The scan's state between two bytes: the row of the state table for the
+// state, and the counts so far.
+struct ScanState {
+  uint32_t row = Row(kCode);
+  int32_t comment = 0;
+  int32_t other = 0;
+};
+
+// The cell of byte `c` in the current state, moving the state on: step 3 of
+// the scan but for the write and the counts.
+inline const Cell& Step(uint32_t& row, char c) {
+  const Cell& cell = kStateTable[row + static_cast<unsigned char>(c)];
+  // The state changes only at quotes and braces. Taking the change as a
+  // branch, which is nearly always predicted right, spares the next byte's
+  // lookup from waiting for this one.
+  if (cell.next_row != row) [[unlikely]] {
+    row = cell.next_row;
+    asm("" : "+r"(row));  // keeps the compiler from making this a conditional move
+  }
+  return cell;
+}
+
+// As many bytes as the per-byte steps would take entirely inside the two
+// buffers: each read delivers a buffered byte, each write has a free place,
+// each AtEnd finds the next byte buffered, and no count can pass its limit.
+// Nothing in such a run can fail or reach the platform, so every check after
+// its steps passes, and the steps come down to moving the positions, which
+// is done once for the whole run.
+void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanState& state) {
+  std::span<const char> input = console::InputRun(source);
+  std::span<char> room = console::OutputRoom(mirror);
+  // The last byte of the input run is left to the per-byte steps: its AtEnd
+  // may have to refill the buffer.
+  size_t count = input.empty() ? 0 : input.size() - 1;
+  // At most one mirror byte for each source byte.
+  count = std::min(count, room.size());
+  // Each byte adds at most 1 to a count, so within this bound the checked
+  // additions of the per-byte steps cannot fail, and plain ones do.
+  int64_t headroom = int64_t{INT32_MAX} - std::max(state.comment, state.other);
+  count = std::min(count, static_cast<size_t>(headroom));
+  if (count == 0) return;
+  const char* in = input.data();
+  const char* in_end = in + count;
+  char* out = room.data();
+  uint32_t row = state.row;
+  uint32_t comment = 0;
+  uint32_t other = 0;
+  for (; in != in_end; ++in) {
+    const Cell& cell = Step(row, *in);
+    // Stored in any case, kept only when the cell writes: the store stays
+    // within the room, as at most one byte is kept per byte.
+    *out = cell.mirror;
+    out += cell.write;
+    comment += cell.comment;
+    other += cell.other;
+  }
+  state.row = row;
+  state.comment += static_cast<int32_t>(comment);
+  state.other += static_cast<int32_t>(other);
+  console::SkipInput(source, count);
+  console::CommitOutput(mirror, static_cast<size_t>(out - room.data()));
+}
+
 // One write statement of the scan: a byte to the mirror.
 inline void Mirror(console::TextChannel& mirror, char byte) {
   console::WriteChar(mirror, byte);
@@ -84,46 +150,37 @@ inline void Mirror(console::TextChannel& mirror, char byte) {
   CheckIO();
 }
 
-// The scan proper, on counters that live in registers: the mirror's byte
-// stores would otherwise force a reload of each from memory for every byte.
-void Scan(console::TextChannel& source, console::TextChannel& mirror, int32_t& comment_count,
-          int32_t& other_count) {
-  int32_t comment = comment_count;
-  int32_t other = other_count;
-  uint32_t row = Row(kCode);
-  try {
-    for (;;) {
-      char c = console::ReadChar(source);
-      CheckIO();
-      const Cell& cell = kStateTable[row + static_cast<unsigned char>(c)];
-      if (cell.write) Mirror(mirror, cell.mirror);
-      comment = CheckedAdd(comment, cell.comment);
-      other = CheckedAdd(other, cell.other);
-      // The state changes only at quotes and braces. Taking the change as a
-      // branch, which is nearly always predicted right, spares the next byte's
-      // lookup from waiting for this one.
-      if (cell.next_row != row) [[unlikely]] {
-        row = cell.next_row;
-        asm("" : "+r"(row));  // keeps the compiler from making this a conditional move
-      }
-      bool at_end = console::AtEnd(source);
-      CheckIO();
-      if (at_end) break;
-    }
-  } catch (...) {
-    // A failure leaves the counts as far as they got.
-    comment_count = comment;
-    other_count = other;
-    throw;
+void Scan(console::TextChannel& source, console::TextChannel& mirror, ScanState& state) {
+  for (;;) {
+    char c = console::ReadChar(source);
+    CheckIO();
+    const Cell& cell = Step(state.row, c);
+    if (cell.write) Mirror(mirror, cell.mirror);
+    state.comment = CheckedAdd(state.comment, cell.comment);
+    state.other = CheckedAdd(state.other, cell.other);
+    bool at_end = console::AtEnd(source);
+    CheckIO();
+    if (at_end) break;
+    ScanRun(source, mirror, state);
   }
-  comment_count = comment;
-  other_count = other;
 }
 
 }  // namespace
 
 void ScanSource(console::TextChannel& source, console::TextChannel& mirror) {
-  Scan(source, mirror, CommentCount, OtherCount);
+  // The counts live in registers during the scan: the mirror's byte stores
+  // would otherwise force a reload of each from memory for every byte.
+  ScanState state{.row = Row(kCode), .comment = CommentCount, .other = OtherCount};
+  try {
+    Scan(source, mirror, state);
+  } catch (...) {
+    // A failure leaves the counts as far as they got.
+    CommentCount = state.comment;
+    OtherCount = state.other;
+    throw;
+  }
+  CommentCount = state.comment;
+  OtherCount = state.other;
 }
 
 }  // namespace commentmeter

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+
+#include "console/failures.h"
+#include "tests/scan_model.h"
 
 namespace commentmeter {
 namespace {
@@ -37,23 +42,38 @@ class ScanSourceTest : public testing::TestWithParam<ScanCase> {
   std::string folder_;
 };
 
-TEST_P(ScanSourceTest, MirrorsAndCounts) {
-  const ScanCase& c = GetParam();
-  std::ofstream(Path("source"), std::ios::binary) << c.source;
+// Scans `source` from counts that start at `comment` and `other`; returns
+// the mirror as it stands once both channels are closed.
+std::string ScanFile(const std::string& folder, const std::string& text, int32_t comment,
+                     int32_t other) {
+  std::string source_path = folder + "/source";
+  std::string mirror_path = folder + "/mirror";
+  std::ofstream(source_path, std::ios::binary) << text;
   console::TextChannel source;
   console::TextChannel mirror;
   console::PendingIOError = 0;
-  console::CreateForWriting(mirror, Path("mirror"));
-  console::OpenForReading(source, Path("source"));
-  CommentCount = 0;
-  OtherCount = 0;
-  ScanSource(source, mirror);
+  console::CreateForWriting(mirror, mirror_path);
+  console::OpenForReading(source, source_path);
+  CommentCount = comment;
+  OtherCount = other;
+  try {
+    ScanSource(source, mirror);
+  } catch (...) {
+    console::CloseChannel(source);
+    console::CloseChannel(mirror);
+    throw;
+  }
   console::CloseChannel(source);
   console::CloseChannel(mirror);
-  ASSERT_EQ(console::PendingIOError, 0);
+  EXPECT_EQ(console::PendingIOError, 0);
   std::stringstream written;
-  written << std::ifstream(Path("mirror"), std::ios::binary).rdbuf();
-  EXPECT_EQ(written.str(), c.mirror);
+  written << std::ifstream(mirror_path, std::ios::binary).rdbuf();
+  return written.str();
+}
+
+TEST_P(ScanSourceTest, MirrorsAndCounts) {
+  const ScanCase& c = GetParam();
+  EXPECT_EQ(ScanFile(folder_, c.source, 0, 0), c.mirror);
   EXPECT_EQ(CommentCount, c.comment);
   EXPECT_EQ(OtherCount, c.other);
 }
@@ -84,6 +104,53 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{" \r\n", " \r\n", 0, 0},
         // Bytes above 127 are other.
         ScanCase{"\xe9{\xe9}", " {\xe9}", 3, 1}));
+
+// Sources of many blocks, rich in quotes and braces, so that the mirror's
+// blocks drift against the source's and runs of bytes end at every place of
+// both buffers; the model works each byte out on its own.
+TEST_F(ScanSourceTest, LongSourcesMatchTheModel) {
+  std::mt19937 random(7);
+  const std::string alphabet = "ab  {}''\r\n\t\xe9";
+  for (size_t length : {127u, 128u, 129u, 255u, 256u, 257u, 3000u, 20000u}) {
+    for (bool end_mark : {false, true}) {
+      std::string source;
+      for (size_t i = 0; i < length; ++i) source += alphabet[random() % alphabet.size()];
+      if (end_mark) source[length - length / 5 - 1] = '\x1a';
+      SCOPED_TRACE(testing::Message() << length << " bytes" << (end_mark ? ", with byte 26" : ""));
+      ScanModel model = ExpectedScan(source);
+      EXPECT_EQ(ScanFile(folder_, source, 0, 0), model.mirror);
+      EXPECT_EQ(CommentCount, model.comment);
+      EXPECT_EQ(OtherCount, model.other);
+    }
+  }
+}
+
+// A count that reaches its limit fails at exactly the byte that would pass
+// it, however far into a block that byte lies: the count stops at the limit,
+// and the mirror holds the bytes before it and its own.
+TEST_F(ScanSourceTest, ACountFailsAtTheByteThatPassesTheLimit) {
+  struct LimitCase {
+    int32_t comment;
+    int32_t other;
+    std::string source;
+    size_t mirror_length;
+  };
+  const std::string comment = "{" + std::string(300, 'c') + "}";
+  const std::string code(300, 'x');
+  for (const LimitCase& c : {LimitCase{INT32_MAX - 3, 0, comment, 4},
+                             LimitCase{INT32_MAX - 200, 5, comment, 201},
+                             LimitCase{0, INT32_MAX - 150, code, 151},
+                             LimitCase{7, INT32_MAX, code, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.comment << " " << c.other);
+    EXPECT_THROW(ScanFile(folder_, c.source, c.comment, c.other), console::EIntOverflow);
+    std::stringstream written;
+    written << std::ifstream(Path("mirror"), std::ios::binary).rdbuf();
+    EXPECT_EQ(written.str(), ExpectedScan(c.source).mirror.substr(0, c.mirror_length));
+    bool in_comment = c.source[0] == '{';
+    EXPECT_EQ(CommentCount, in_comment ? INT32_MAX : c.comment);
+    EXPECT_EQ(OtherCount, in_comment ? c.other : INT32_MAX);
+  }
+}
 
 }  // namespace
 }  // namespace commentmeter

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -121,6 +123,41 @@ inline void WriteChar(TextChannel& channel, char byte) {
 inline void FlushIfConsole(TextChannel& channel) {
   if (channel.statement_end == StatementEndAction::kNothing) return;
   RunStatementEnd(channel);
+}
+
+// Bulk access for a loop that takes its bytes one at a time. Where the next
+// bytes are already in the buffers, the per-byte operations above only move
+// the positions, and a loop may do that itself for a whole run.
+//
+// The input run: the bytes from the read position up to the next byte 26,
+// which is the end mark behind the valid bytes when the data has none. Each
+// of them is what ReadChar would deliver; AtEnd says "not yet" after each but
+// the last, which is the one that may need a refill. Empty on a channel that
+// is not open for input.
+inline std::span<const char> InputRun(const TextChannel& channel) {
+  if (channel.read_position >= channel.buffer_end) return {};
+  const char* start = channel.buffer.data() + channel.read_position;
+  size_t rest = static_cast<size_t>(channel.buffer_end - channel.read_position);
+  const void* mark = std::memchr(start, kEndOfFile, rest);
+  return {start, mark ? static_cast<const char*>(mark) : start + rest};
+}
+
+inline void SkipInput(TextChannel& channel, size_t count) {
+  channel.read_position += static_cast<int32_t>(count);
+}
+
+// The free places of an output buffer whose statement end does nothing, that
+// is of a file or a pipe: there, WriteChar followed by FlushIfConsole only
+// stores the byte. Empty on any other channel.
+inline std::span<char> OutputRoom(TextChannel& channel) {
+  if (channel.statement_end != StatementEndAction::kNothing) return {};
+  if (channel.buffer_position >= channel.write_limit) return {};
+  return {channel.buffer.data() + channel.buffer_position,
+          static_cast<size_t>(channel.write_limit - channel.buffer_position)};
+}
+
+inline void CommitOutput(TextChannel& channel, size_t count) {
+  channel.buffer_position += static_cast<int32_t>(count);
 }
 
 }  // namespace console

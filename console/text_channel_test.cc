@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -399,6 +400,56 @@ TEST_F(ChannelTest, OperationsRunWhateverIsPending) {
   EXPECT_EQ(Contents(path), "still");
 }
 
+// Bulk access: runs of buffered bytes that a loop may take itself.
+
+TEST_F(ChannelTest, InputRunIsWhatReadCharWouldDeliverBeforeAByte26) {
+  TextChannel channel;
+  OpenOn(channel, "abc\x1a" "de");
+  EXPECT_TRUE(InputRun(channel).empty());  // nothing buffered before the first read
+  EXPECT_EQ(ReadChar(channel), 'a');
+  std::span<const char> run = InputRun(channel);
+  EXPECT_EQ(std::string(run.begin(), run.end()), "bc");
+  SkipInput(channel, run.size());
+  EXPECT_TRUE(AtEnd(channel));
+  EXPECT_EQ(ReadChar(channel), kEndOfFile);
+  EXPECT_TRUE(InputRun(channel).empty());
+  CloseChannel(channel);
+  EXPECT_TRUE(InputRun(channel).empty());
+  EXPECT_EQ(PendingIOError, 0);
+}
+
+TEST_F(ChannelTest, InputRunEndsWithTheBlock) {
+  TextChannel channel;
+  OpenOn(channel, std::string(200, 'x') + "y");
+  EXPECT_EQ(ReadChar(channel), 'x');
+  EXPECT_EQ(InputRun(channel).size(), 127u);
+  SkipInput(channel, 127);
+  EXPECT_FALSE(AtEnd(channel));  // refills
+  EXPECT_EQ(InputRun(channel).size(), 73u);
+  EXPECT_EQ(PendingIOError, 0);
+}
+
+TEST_F(ChannelTest, OutputRoomIsTheFreePartOfAFileBuffer) {
+  TextChannel channel;
+  EXPECT_TRUE(OutputRoom(channel).empty());
+  std::string path = Path("room");
+  CreateForWriting(channel, path);
+  WriteChar(channel, 'a');
+  std::span<char> room = OutputRoom(channel);
+  ASSERT_EQ(room.size(), 127u);
+  room[0] = 'b';
+  room[1] = 'c';
+  CommitOutput(channel, 2);
+  EXPECT_EQ(OutputRoom(channel).size(), 125u);
+  CloseChannel(channel);
+  EXPECT_EQ(Contents(path), "abc");
+  EXPECT_TRUE(OutputRoom(channel).empty());
+  TextChannel input;
+  OpenOn(input, "x");
+  EXPECT_TRUE(OutputRoom(input).empty());
+  EXPECT_EQ(PendingIOError, 0);
+}
+
 // A terminal, as the console: each statement reaches it at its end, and a
 // typed line arrives ending in CR LF.
 class ConsoleTest : public ChannelTest {
@@ -467,6 +518,16 @@ TEST_F(ConsoleTest, EachWriteStatementReachesTheConsoleAtItsEnd) {
   EXPECT_EQ(Shown(6), "  42\r\n");
   CloseChannel(console);
   EXPECT_EQ(PendingIOError, 0);
+}
+
+// Every byte written to the console must reach it at its own statement end,
+// so no loop may gather bytes in its buffer.
+TEST_F(ConsoleTest, HasNoOutputRoom) {
+  TextChannel console;
+  CreateForWriting(console, terminal_);
+  ASSERT_EQ(PendingIOError, 0);
+  EXPECT_TRUE(OutputRoom(console).empty());
+  CloseChannel(console);
 }
 
 TEST_F(ConsoleTest, TypedLinesEndInCrLfAndCtrlDEndsTheInput) {
