@@ -142,6 +142,7 @@ inline std::span<const char> InputRun(const TextChannel& channel) {
   return {start, mark ? static_cast<const char*>(mark) : start + rest};
 }
 
+// Passes over the first `count` bytes of the input run, as that many reads.
 inline void SkipInput(TextChannel& channel, size_t count) {
   channel.read_position += static_cast<int32_t>(count);
 }
@@ -156,6 +157,7 @@ inline std::span<char> OutputRoom(TextChannel& channel) {
           static_cast<size_t>(channel.write_limit - channel.buffer_position)};
 }
 
+// Keeps the first `count` places of the room as written, as that many writes.
 inline void CommitOutput(TextChannel& channel, size_t count) {
   channel.buffer_position += static_cast<int32_t>(count);
 }
