@@ -124,6 +124,33 @@ INSTANTIATE_TEST_SUITE_P(
                       IOCase{-1, "I/O error -1"}, IOCase{INT_MIN, "I/O error -2147483648"},
                       IOCase{INT_MAX, "I/O error 2147483647"}));
 
+// Two checks of one routine, of which `failing` fails: a routine in the
+// shape that compilers like to shorten by sharing one call between both.
+[[gnu::noinline]] void TwoChecks(int failing) {
+  PendingIOError = failing == 1 ? 2 : 0;
+  CheckIO();
+  PendingIOError = failing == 2 ? 2 : 0;
+  CheckIO();
+}
+
+const void* FailureAddress(int failing) {
+  try {
+    TwoChecks(failing);
+  } catch (const EInOutError& failure) {
+    return failure.Address();
+  }
+  return nullptr;
+}
+
+TEST(CheckIOTest, EachCheckOfARoutineFailsAtItsOwnAddress) {
+  const void* first = FailureAddress(1);
+  const void* second = FailureAddress(2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(FailureAddress(1), first);
+}
+
 struct IndexCase {
   int32_t index;
   const char* class_name;
