@@ -71,7 +71,8 @@ int32_t ReadInteger() {
   }
   std::optional<int32_t> value = ConvertIntegerToken(token);
   if (value) return *value;
-  PendingIOError = kErrorInvalidNumber;
+  // A screen that refused the echo of the typed line came first.
+  if (PendingIOError == 0) PendingIOError = kErrorInvalidNumber;
   return 0;
 }
 

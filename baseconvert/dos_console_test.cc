@@ -77,6 +77,20 @@ TEST(ReadIntegerTest, Tokens) {
   }
 }
 
+// A screen that refuses the echo of the typed line is the first failure, so
+// it stands also when the line holds no number.
+TEST(ReadIntegerTest, ARefusedEchoComesFirst) {
+  for (const char* keys : {"abc\n", "12\n"}) {
+    SCOPED_TRACE(keys);
+    MemoryConsole console(keys);
+    console.screen_limit = 0;
+    RunOn(console, [] {
+      ReadInteger();
+      EXPECT_EQ(PendingIOError, kErrorScreenWrite);
+    });
+  }
+}
+
 TEST(ReadIntegerTest, EmptyLinesMoveTheCursorDown) {
   MemoryConsole console("\n \n7\n");
   RunOn(console, [] { EXPECT_EQ(ReadInteger(), 7); });

@@ -30,6 +30,9 @@ bool MemoryConsole::TakeBreak() {
 void MemoryConsole::DiscardKeys() { next_ = keys_.size(); }
 
 bool MemoryConsole::PutOnScreen(std::string_view text) {
+  if (screen_limit >= 0 && screen.size() + text.size() > static_cast<size_t>(screen_limit)) {
+    return false;
+  }
   screen += text;
   return true;
 }

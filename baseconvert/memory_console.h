@@ -40,6 +40,9 @@ class MemoryConsole : public ConsoleDevice, private ByteSource {
   // Ctrl-Break pressed now, between keys.
   void PressBreak() { break_pressed_ = true; }
 
+  // The screen refuses text once it holds this many bytes; -1 for never.
+  int screen_limit = -1;
+
   std::string screen;
   std::string standard_output;
   // Each wait, with how much of the screen had been written when it began.

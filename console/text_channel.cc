@@ -122,7 +122,10 @@ void OpenDiskChannel(TextChannel& channel, std::string_view path, platform::Acce
       platform::CloseHandle(channel.handle);
     }
   }
-  channel.standard = StandardStream::kNone;
+  // A channel without a path stands for the standard stream of its direction.
+  channel.standard = !path.empty()                       ? StandardStream::kNone
+                     : access == platform::Access::kRead ? StandardStream::kInput
+                                                         : StandardStream::kOutput;
   EmptyBuffer(channel);
   if (access == platform::Access::kRead) {
     ChooseInputActions(channel);

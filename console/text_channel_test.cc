@@ -404,7 +404,9 @@ TEST_F(ChannelTest, OperationsRunWhateverIsPending) {
 
 TEST_F(ChannelTest, InputRunIsWhatReadCharWouldDeliverBeforeAByte26) {
   TextChannel channel;
-  OpenOn(channel, "abc\x1a" "de");
+  OpenOn(channel,
+         "abc\x1a"
+         "de");
   EXPECT_TRUE(InputRun(channel).empty());  // nothing buffered before the first read
   EXPECT_EQ(ReadChar(channel), 'a');
   std::span<const char> run = InputRun(channel);
@@ -622,6 +624,32 @@ TEST_F(StandardChannelTest, RedirectedStandardOutputGetsBlocksAndTheRestAtClose)
   EXPECT_EQ(after_close, ChannelMode::kOutput);
   EXPECT_TRUE(still_open);
   EXPECT_EQ(Contents(path), std::string(100, 'o') + "\r\n" + std::string(50, 'o'));
+}
+
+// An open with an empty path binds the channel to the standard stream of
+// its direction, whose descriptor stays open when the channel is closed.
+TEST_F(StandardChannelTest, AnEmptyPathStandsForTheStandardStream) {
+  Redirect(STDIN_FILENO, MakeFile("stdin", "typed\r\n"), O_RDONLY);
+  TextChannel input;
+  OpenForReading(input, "");
+  EXPECT_EQ(ReadLineText(input), "typed");
+  CloseChannel(input);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);
+  Restore();
+
+  std::string path = Path("stdout");
+  Redirect(STDOUT_FILENO, path, O_WRONLY | O_CREAT | O_TRUNC);
+  TextChannel output;
+  CreateForWriting(output, "");
+  WriteText(output, "shown");
+  CloseChannel(output);
+  int32_t code = PendingIOError;
+  bool still_open = fcntl(STDOUT_FILENO, F_GETFD) != -1;
+  Restore();
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(still_open);
+  EXPECT_EQ(Contents(path), "shown");
 }
 
 TEST_F(StandardChannelTest, StandardOutputOfNoKnownTypeIs105) {
