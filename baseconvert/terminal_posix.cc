@@ -24,9 +24,9 @@ volatile sig_atomic_t interrupt_signalled = 0;
 
 // Signals that would end the process while the terminal is raw. Each of them
 // gives the terminal back, then takes its default course.
-constexpr int kEndingSignals[] = {SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,
-                                  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM,
-                                  SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS};
+constexpr int kEndingSignals[] = {SIGHUP,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,
+                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS};
 
 void GiveBackTerminal(int when) {
   if (!raw_mode_on) return;
@@ -150,14 +150,18 @@ void Terminal::Start() {
   sigdelset(&wait_mask_, SIGINT);
   Handle(SIGINT, OnInterrupt, 0);
 
+  // A reader that has gone, or a file that has reached its size limit, makes
+  // a write to standard output fail, as a full device does, instead of
+  // ending the process: the screen may be standard output, and the report of
+  // a run-time error always is.
+  Handle(SIGPIPE, SIG_IGN, 0);
+  Handle(SIGXFSZ, SIG_IGN, 0);
+
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_settings) == 0) {
     terminal_fd = OpenTerminal();
   }
   if (terminal_fd < 0) {
     screen_is_terminal_ = isatty(STDOUT_FILENO);
-    // The screen is standard output: a reader that has gone makes a write
-    // fail, as a full device does, instead of ending the process.
-    Handle(SIGPIPE, SIG_IGN, 0);
     return;
   }
   on_terminal_ = true;

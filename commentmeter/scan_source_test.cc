@@ -137,10 +137,9 @@ TEST_F(ScanSourceTest, ACountFailsAtTheByteThatPassesTheLimit) {
   };
   const std::string comment = "{" + std::string(300, 'c') + "}";
   const std::string code(300, 'x');
-  for (const LimitCase& c : {LimitCase{INT32_MAX - 3, 0, comment, 4},
-                             LimitCase{INT32_MAX - 200, 5, comment, 201},
-                             LimitCase{0, INT32_MAX - 150, code, 151},
-                             LimitCase{7, INT32_MAX, code, 1}}) {
+  for (const LimitCase& c :
+       {LimitCase{INT32_MAX - 3, 0, comment, 4}, LimitCase{INT32_MAX - 200, 5, comment, 201},
+        LimitCase{0, INT32_MAX - 150, code, 151}, LimitCase{7, INT32_MAX, code, 1}}) {
     SCOPED_TRACE(testing::Message() << c.comment << " " << c.other);
     EXPECT_THROW(ScanFile(folder_, c.source, c.comment, c.other), console::EIntOverflow);
     std::stringstream written;

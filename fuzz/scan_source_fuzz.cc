@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (console::PendingIOError != 0) abort();
   ScanModel model = ExpectedScan(source);
   if (mirror_file.Contents() != model.mirror) abort();
-  if (commentmeter::CommentCount != model.comment || commentmeter::OtherCount != model.other) abort();
+  if (commentmeter::CommentCount != model.comment || commentmeter::OtherCount != model.other)
+    abort();
   return 0;
 }

@@ -1,6 +1,7 @@
 // baseconvert run for real: the dialogue through pipes, and on a
 // pseudo-terminal with its keys, its wait, Ctrl-C and signals, leaving the
 // terminal as it found it on every way out.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
@@ -16,6 +17,7 @@ namespace {
 
 using e2e::Launch;
 using e2e::Outcome;
+using e2e::PtyLaunch;
 using e2e::PtySession;
 
 const std::string kFirstPrompt = "geef het grondtal : ";
@@ -287,6 +289,39 @@ TEST_F(BaseconvertTerminalTest, ReportForNoNumber) {
   const std::string& output = session_->output();
   EXPECT_EQ(output.substr(0, output.find("Runtime")), kFirstPrompt + "abc\r\n");
   EXPECT_NE(ReportLocation(output, 106, "\r\n"), "") << output;
+}
+
+// With the keys from the terminal, only the report goes to standard output.
+// When that refuses it, the exit code is all that is left, never a signal.
+TEST_F(BaseconvertTerminalTest, RefusedReportLeavesTheExitCode) {
+  struct RefusalCase {
+    const char* name;
+    bool pipe_without_reader;  // else a file over its size limit
+  };
+  for (const RefusalCase& c : {RefusalCase{"a pipe without a reader", true},
+                               RefusalCase{"a file over its size limit", false}}) {
+    SCOPED_TRACE(c.name);
+    int output = -1;
+    PtyLaunch launch{.args = {}, .cwd = dir_.path()};
+    if (c.pipe_without_reader) {
+      int ends[2];
+      ASSERT_EQ(pipe(ends), 0);
+      close(ends[0]);
+      output = ends[1];
+    } else {
+      output = open(dir_.File("report").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      ASSERT_GE(output, 0);
+      launch.args = {"-c", "ulimit -f 0; exec \"$0\"", Program()};
+    }
+    launch.standard_output = output;
+    session_ = std::make_unique<PtySession>(c.pipe_without_reader ? Program() : "/bin/sh", launch);
+    close(output);
+    ASSERT_NE(session_->ReadUntil(kFirstPrompt).find(kFirstPrompt), std::string::npos);
+    session_->Type("abc\r");
+    EXPECT_EQ(End(), 106);
+    EXPECT_EQ(session_->term_signal(), 0);
+    EXPECT_EQ(session_->output(), kFirstPrompt + "abc\r\n");
+  }
 }
 
 }  // namespace

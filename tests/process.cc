@@ -204,7 +204,10 @@ bool TempDir::Exists(std::string_view name) const {
   return std::filesystem::exists(std::filesystem::symlink_status(File(name)));
 }
 
-PtySession::PtySession(const std::string& program, const std::string& cwd) {
+PtySession::PtySession(const std::string& program, const std::string& cwd)
+    : PtySession(program, PtyLaunch{.args = {}, .cwd = cwd}) {}
+
+PtySession::PtySession(const std::string& program, const PtyLaunch& launch) {
   if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
     throw std::runtime_error("openpty");
   }
@@ -222,13 +225,13 @@ PtySession::PtySession(const std::string& program, const std::string& cwd) {
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
     dup2(slave_, 0);
-    dup2(slave_, 1);
+    dup2(launch.standard_output == -1 ? slave_ : launch.standard_output, 1);
     // Standard error stays off the terminal so a test can see it is unused.
     close(err_pipe[0]);
     dup2(err_pipe[1], 2);
     close(err_pipe[1]);
     if (slave_ > 2) close(slave_);
-    ExecProgram(program, cwd);
+    ExecProgram(program, launch.cwd, launch.args);
   }
   close(err_pipe[1]);
   err_ = err_pipe[0];

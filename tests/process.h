@@ -58,9 +58,17 @@ class TempDir {
 
 // A program running on a pseudo-terminal. The terminal starts in its usual
 // line mode, except that it passes output bytes on untranslated (no ONLCR).
+struct PtyLaunch {
+  std::vector<std::string> args;  // after the program name
+  std::string cwd;                // empty: the test's own working folder
+  // When set: standard output on this descriptor instead of the terminal.
+  int standard_output = -1;
+};
+
 class PtySession {
  public:
   explicit PtySession(const std::string& program, const std::string& cwd = "");
+  PtySession(const std::string& program, const PtyLaunch& launch);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
