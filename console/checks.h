@@ -1,6 +1,7 @@
 // Run-time checks. On the normal path each costs one test inline; a failed
 // check raises its failure at the code address right after the check, in the
-// routine that made it.
+// routine that made it. They are inlined in every build, so that each check
+// has a call of its own to name.
 #pragma once
 
 #include <cstdint>
@@ -17,24 +18,24 @@ namespace console {
 [[noreturn]] void RaiseRangeError();
 [[noreturn]] void RaiseIOError();
 
-inline int32_t CheckedAdd(int32_t a, int32_t b) {
+[[gnu::always_inline]] inline int32_t CheckedAdd(int32_t a, int32_t b) {
   int32_t sum;
   if (__builtin_add_overflow(a, b, &sum)) [[unlikely]] RaiseIntOverflow();
   return sum;
 }
 
-inline int32_t CheckedMultiply(int32_t a, int32_t b) {
+[[gnu::always_inline]] inline int32_t CheckedMultiply(int32_t a, int32_t b) {
   int32_t product;
   if (__builtin_mul_overflow(a, b, &product)) [[unlikely]] RaiseIntOverflow();
   return product;
 }
 
-inline int32_t CheckRange(int32_t value, int32_t low, int32_t high) {
+[[gnu::always_inline]] inline int32_t CheckRange(int32_t value, int32_t low, int32_t high) {
   if (value < low || value > high) [[unlikely]] RaiseRangeError();
   return value;
 }
 
-inline void CheckIO() {
+[[gnu::always_inline]] inline void CheckIO() {
   if (PendingIOError != 0) [[unlikely]] RaiseIOError();
 }
 
