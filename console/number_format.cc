@@ -116,7 +116,11 @@ int FormatScientific(long double magnitude, bool negative, int32_t width, char* 
   if (significant > kDigitCount) significant = kDigitCount;
   int exponent = magnitude == 0.0L ? 0 : ScaleToUnit(magnitude, true);
   char digits[kDigitCount + 1];
-  DigitString(magnitude, significant, digits);
+  // A magnitude scaled to 10 or more has its carry digit set before any
+  // rounding; that digit is then the first one shown, so the rounding falls
+  // after one digit fewer of the 18, the last one shown.
+  DigitString(magnitude, kDigitCount, digits);
+  DigitString(magnitude, digits[0] == '1' ? significant - 1 : significant, digits);
   int first = 1;
   if (digits[0] == '1') {
     first = 0;

@@ -142,11 +142,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"zero", 0, 10, -1, " 0.0E+0000"},
                       // Rounding carries into a new first digit and one more exponent.
                       RealCase{"carry", Ratio(996, 100), 10, -1, " 1.0E+0001"},
+                      // Scaled to 10 or more, the carry digit is the first one shown, and
+                      // the rounding falls after the last one shown.
+                      RealCase{"scaled to 12.56", Ratio(1256, 100), 10, -1, " 1.3E+0001"},
+                      RealCase{"scaled to 15.5", Ratio(155, 10), 10, -1, " 1.6E+0001"},
+                      RealCase{"scaled to 12.4", Ratio(124, 10), 10, -1, " 1.2E+0001"},
                       // Below 1 the scaling rounds b × 19728 / 65536 down, as above 10: 1/800
-                      // is scaled to 12.5 with exponent -4, and the digit string rounds
-                      // after the second of its 18 digits.
-                      RealCase{"small value", Ratio(1, 800), 10, -1, " 1.2E-0003"},
-                      RealCase{"small negative value", -Ratio(1, 800), 10, -1, "-1.2E-0003"},
+                      // is scaled to 12.5 with exponent -4.
+                      RealCase{"small value", Ratio(1, 800), 10, -1, " 1.3E-0003"},
+                      RealCase{"small negative value", -Ratio(1, 800), 10, -1, "-1.3E-0003"},
                       RealCase{"small value scaled into range", Ratio(3, 1000), 11, -1,
                                " 3.00E-0003"},
                       RealCase{"most negative width", Ratio(3, 2), INT_MIN, -1, " 1.5E+0000"},
@@ -154,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"huge exponent", 1e4000L, 26, -1, " 1.00000000000000000E+4000"},
                       RealCase{"tiny exponent", 1e-4000L, 26, -1, " 1.00000000000000000E-4000"},
                       RealCase{"largest value", std::numeric_limits<long double>::max(), 26, -1,
-                               " 1.18973149535723176E+4932"}));
+                               " 1.18973149535723177E+4932"}));
 
 }  // namespace
 }  // namespace console
