@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace platform {
 
@@ -36,8 +35,9 @@ void ReserveStandardDescriptors();
 Handle GetStdHandle(StdStream stream);
 FileType GetFileType(Handle handle);
 // Read: the file must exist. Write: created, or emptied when it exists.
-// Either way others may read the file meanwhile but not write it.
-Handle CreateFile(std::string_view path, Access access);
+// Either way others may read the file meanwhile but not write it. The path
+// ends at its byte 0, and opening allocates no memory.
+Handle CreateFile(const char* path, Access access);
 // A terminal line arrives ending in CR LF, as a console delivers it;
 // `capacity` must leave room for that one added byte.
 bool ReadFile(Handle handle, char* buffer, int32_t capacity, int32_t* count);

@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
+#include <climits>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -44,16 +45,20 @@ Handle FailOpen(uint32_t error) {
   return kInvalidHandle;
 }
 
-bool FolderExists(std::string_view path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return true;  // the current folder
-  std::string folder(path.substr(0, slash == 0 ? 1 : slash));
+bool FolderExists(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) return true;  // the current folder
+  size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+  char folder[PATH_MAX];
+  if (length >= sizeof folder) return false;
+  std::memcpy(folder, path, length);
+  folder[length] = '\0';
   struct stat info;
-  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return stat(folder, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // A missing file is 2 only when its folder exists; otherwise the path is bad.
-uint32_t OpenError(int error, std::string_view path, Access access) {
+uint32_t OpenError(int error, const char* path, Access access) {
   if (error == ENOENT) {
     return access == Access::kRead && FolderExists(path) ? kErrorFileNotFound
                                                          : kErrorPathNotFound;
@@ -121,10 +126,9 @@ FileType GetFileType(Handle handle) {
   return FileType::kUnknown;
 }
 
-Handle CreateFile(std::string_view path, Access access) {
-  std::string name(path);
+Handle CreateFile(const char* path, Access access) {
   int flags = O_CLOEXEC | O_NOCTTY | (access == Access::kRead ? O_RDONLY : O_WRONLY | O_CREAT);
-  int fd = open(name.c_str(), flags, 0666);
+  int fd = open(path, flags, 0666);
   if (fd < 0) return FailOpen(OpenError(errno, path, access));
   struct stat info;
   if (fstat(fd, &info) != 0) return CloseAndFail(fd, ErrorFromErrno(errno));

@@ -72,8 +72,7 @@ bool AcquireHandle(TextChannel& channel, platform::Access access) {
                                                 ? platform::StdStream::kInput
                                                 : platform::StdStream::kOutput);
   } else {
-    channel.handle = platform::CreateFile(
-        std::string_view(channel.path, static_cast<size_t>(channel.path_length)), access);
+    channel.handle = platform::CreateFile(channel.path, access);
   }
   if (channel.handle != platform::kInvalidHandle) return true;
   MarkClosed(channel);
