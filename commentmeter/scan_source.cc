@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <span>
 
 #include "console/checks.h"
@@ -150,6 +149,8 @@ inline void Mirror(console::TextChannel& mirror, char byte) {
   CheckIO();
 }
 
+// The scan's steps byte by byte, read, act, AtEnd, each checked; after each
+// byte, the run of bytes that follows it inside both buffers, if any.
 void Scan(console::TextChannel& source, console::TextChannel& mirror, ScanState& state) {
   for (;;) {
     char c = console::ReadChar(source);
