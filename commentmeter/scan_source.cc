@@ -22,19 +22,20 @@ enum State : uint8_t { kCode, kString, kComment, kStateCount };
 constexpr uint16_t kRowLength = 256;
 
 // One cell of the state table: the mirror byte (if any), what each counter
-// gains, and where the row of the state after the byte begins.
+// gains, and whether the state changes and where its new row begins.
 struct alignas(8) Cell {
   char mirror;
   bool write;
   uint8_t comment;
   uint8_t other;
+  bool changes;
   uint16_t next_row;
 };
 
 constexpr uint16_t Row(State state) { return static_cast<uint16_t>(state * kRowLength); }
 
 constexpr Cell Make(bool write, char mirror, uint8_t comment, uint8_t other, State next) {
-  return {mirror, write, comment, other, Row(next)};
+  return {mirror, write, comment, other, false, Row(next)};
 }
 
 constexpr Cell MakeCell(State state, char c) {
@@ -65,8 +66,9 @@ constexpr Table MakeTable() {
   Table table{};
   for (int state = 0; state < kStateCount; ++state) {
     for (int c = 0; c < kRowLength; ++c) {
-      table[static_cast<size_t>(state * kRowLength + c)] =
-          MakeCell(static_cast<State>(state), static_cast<char>(c));
+      Cell cell = MakeCell(static_cast<State>(state), static_cast<char>(c));
+      cell.changes = cell.next_row != Row(static_cast<State>(state));
+      table[static_cast<size_t>(state * kRowLength + c)] = cell;
     }
   }
   return table;
@@ -82,20 +84,20 @@ constexpr Table kStateTable = MakeTable();
 // The scan's state between two bytes: the row of the state table for the
 // state, and the counts so far.
 struct ScanState {
-  uint32_t row = Row(kCode);
+  const Cell* row = &kStateTable[Row(kCode)];
   int32_t comment = 0;
   int32_t other = 0;
 };
 
 // The cell of byte `c` in the current state, moving the state on: step 3 of
 // the scan but for the write and the counts.
-inline const Cell& Step(uint32_t& row, char c) {
-  const Cell& cell = kStateTable[row + static_cast<unsigned char>(c)];
+inline const Cell& Step(const Cell*& row, char c) {
+  const Cell& cell = row[static_cast<unsigned char>(c)];
   // The state changes only at quotes and braces. Taking the change as a
   // branch, which is nearly always predicted right, spares the next byte's
   // lookup from waiting for this one.
-  if (cell.next_row != row) [[unlikely]] {
-    row = cell.next_row;
+  if (cell.changes) [[unlikely]] {
+    row = &kStateTable[cell.next_row];
     asm("" : "+r"(row));  // keeps the compiler from making this a conditional move
   }
   return cell;
@@ -123,7 +125,7 @@ void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanSta
   const char* in = input.data();
   const char* in_end = in + count;
   char* out = room.data();
-  uint32_t row = state.row;
+  const Cell* row = state.row;
   uint32_t comment = 0;
   uint32_t other = 0;
   for (; in != in_end; ++in) {
@@ -171,7 +173,7 @@ void Scan(console::TextChannel& source, console::TextChannel& mirror, ScanState&
 void ScanSource(console::TextChannel& source, console::TextChannel& mirror) {
   // The counts live in registers during the scan: the mirror's byte stores
   // would otherwise force a reload of each from memory for every byte.
-  ScanState state{.row = Row(kCode), .comment = CommentCount, .other = OtherCount};
+  ScanState state{.row = &kStateTable[Row(kCode)], .comment = CommentCount, .other = OtherCount};
   try {
     Scan(source, mirror, state);
   } catch (...) {
