@@ -10,11 +10,16 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 need_programs commentmeter
 
+# Everything measured here runs on one processor, the last one: a process moved
+# from one processor to another mid-run loses its caches, and such moves
+# differ from run to run.
+if command -v taskset >/dev/null; then taskset -cp "$(($(nproc) - 1))" $$ >/dev/null; fi
+
 # Wall-clock time of one run, in seconds with millisecond resolution.
 time_once() { { TIMEFORMAT=%R; time "$@" >/dev/null 2>&1; } 2>&1; }
 
-# The lesser of two times.
-least() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
+# The middle one of an odd number of times.
+median() { printf '%s\n' "$@" | sort -g | awk '{ t[NR] = $1 } END { print t[(NR + 1) / 2] }'; }
 
 # A Pascal-like source with comments, strings and CR LF line ends; about 15%
 # of the counted characters are comment, so the share stays computable.
@@ -40,14 +45,17 @@ make_source $((1024 * 1024)) "$work/small.dpr"
 
 echo "commentmeter (one forward pass, 128-byte blocks)"
 row "case" "time/size" "baseline" "ratio"
-# Best of seven for each; the three take turns, so that a slow spell of the
-# shared machine falls on all of them alike.
-cm="" dd_time="" cat_time=""
-for _ in 1 2 3 4 5 6 7; do
-  cm="$(least "$(time_once measure_commentmeter big)" "$cm")"
-  dd_time="$(least "$(time_once dd if="$work/big.dpr" of="$work/copy" bs=128)" "$dd_time")"
-  cat_time="$(least "$(time_once cat "$work/big.dpr")" "$cat_time")"
+# The median of nine runs of each; the three take turns, so that a slow or a
+# fast spell of the shared machine falls on all of them alike.
+cm_times=() dd_times=() cat_times=()
+for _ in 1 2 3 4 5 6 7 8 9; do
+  cm_times+=("$(time_once measure_commentmeter big)")
+  dd_times+=("$(time_once dd if="$work/big.dpr" of="$work/copy" bs=128)")
+  cat_times+=("$(time_once cat "$work/big.dpr")")
 done
+cm="$(median "${cm_times[@]}")"
+dd_time="$(median "${dd_times[@]}")"
+cat_time="$(median "${cat_times[@]}")"
 row "100 MB source vs dd bs=128 (s)" "$cm" "$dd_time" "$(ratio "$cm" "$dd_time")"
 row "100 MB source vs cat (s)" "$cm" "$cat_time" "$(ratio "$cm" "$cat_time")"
 
