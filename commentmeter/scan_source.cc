@@ -76,9 +76,9 @@ constexpr Table MakeTable() {
 
 // The whole state table, one cell per state and byte. Looking a byte up, with
 // both counters raised by what the cell says (0 or 1), replaces a chain of
-// comparisons whose outcome changes with nearly every byte of real text; the
-// one branch left, on whether to write, goes the other way only for quotes
-// and for braces inside strings.
+// comparisons whose outcome changes with nearly every byte of real text. The
+// branches left, on a change of state and (byte by byte) on whether to
+// write, go the other way only at quotes and braces.
 constexpr Table kStateTable = MakeTable();
 
 // The scan's state between two bytes: the row of the state table for the
@@ -173,7 +173,7 @@ void Scan(console::TextChannel& source, console::TextChannel& mirror, ScanState&
 void ScanSource(console::TextChannel& source, console::TextChannel& mirror) {
   // The counts live in registers during the scan: the mirror's byte stores
   // would otherwise force a reload of each from memory for every byte.
-  ScanState state{.row = &kStateTable[Row(kCode)], .comment = CommentCount, .other = OtherCount};
+  ScanState state{.comment = CommentCount, .other = OtherCount};
   try {
     Scan(source, mirror, state);
   } catch (...) {

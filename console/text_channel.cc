@@ -96,7 +96,6 @@ void OpenStandardOutput(TextChannel& channel) {
 // short at a byte 0, is refused rather than shortened: a shortened path
 // names another file.
 bool StorePath(TextChannel& channel, std::string_view path) {
-  channel.path_length = 0;
   channel.path[0] = '\0';
   if (path.size() > static_cast<size_t>(kMaxPathLength)) {
     Record(static_cast<int32_t>(platform::kErrorPathNotFound));
@@ -108,7 +107,6 @@ bool StorePath(TextChannel& channel, std::string_view path) {
   }
   std::memcpy(channel.path, path.data(), path.size());
   channel.path[path.size()] = '\0';
-  channel.path_length = static_cast<int32_t>(path.size());
   return true;
 }
 

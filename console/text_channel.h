@@ -67,7 +67,7 @@ struct TextChannel {
   StatementEndAction statement_end = StatementEndAction::kChannelClosed;
   // Which standard stream a channel without a path stands for.
   StandardStream standard = StandardStream::kNone;
-  int32_t path_length = 0;
+  // The bound path, ended by a byte 0 as the platform takes it.
   char path[kMaxPathLength + 1] = {};
   // One place more than the 128, for the byte 26 that ends every read.
   std::array<char, kBufferSize + 1> buffer = BufferWithEndMark();

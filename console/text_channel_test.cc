@@ -626,16 +626,20 @@ TEST_F(StandardChannelTest, RedirectedStandardOutputGetsBlocksAndTheRestAtClose)
   EXPECT_EQ(Contents(path), std::string(100, 'o') + "\r\n" + std::string(50, 'o'));
 }
 
-// An open with an empty path binds the channel to the standard stream of
-// its direction, whose descriptor stays open when the channel is closed.
+// An open with an empty path makes the channel a standard channel of its
+// direction: it reads or writes the standard stream, and closing it leaves
+// both the stream and the channel open.
 TEST_F(StandardChannelTest, AnEmptyPathStandsForTheStandardStream) {
-  Redirect(STDIN_FILENO, MakeFile("stdin", "typed\r\n"), O_RDONLY);
+  Redirect(STDIN_FILENO, MakeFile("stdin", "typed\r\nmore\r\n"), O_RDONLY);
   TextChannel input;
   OpenForReading(input, "");
   EXPECT_EQ(ReadLineText(input), "typed");
+  SkipLine(input);
   CloseChannel(input);
   EXPECT_EQ(PendingIOError, 0);
   EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);
+  EXPECT_EQ(ReadLineText(input), "more");
+  EXPECT_EQ(PendingIOError, 0);
   Restore();
 
   std::string path = Path("stdout");

@@ -321,6 +321,9 @@ TEST_F(BaseconvertTerminalTest, RefusedReportLeavesTheExitCode) {
     EXPECT_EQ(End(), 106);
     EXPECT_EQ(session_->term_signal(), 0);
     EXPECT_EQ(session_->output(), kFirstPrompt + "abc\r\n");
+    if (!c.pipe_without_reader) {
+      EXPECT_EQ(dir_.Read("report"), "");  // refused, not written
+    }
   }
 }
 
