@@ -56,8 +56,7 @@ class TempDir {
   std::string path_;
 };
 
-// A program running on a pseudo-terminal. The terminal starts in its usual
-// line mode, except that it passes output bytes on untranslated (no ONLCR).
+// How a program on a pseudo-terminal is started, beyond its path.
 struct PtyLaunch {
   std::vector<std::string> args;  // after the program name
   std::string cwd;                // empty: the test's own working folder
@@ -65,6 +64,8 @@ struct PtyLaunch {
   int standard_output = -1;
 };
 
+// A program running on a pseudo-terminal. The terminal starts in its usual
+// line mode, except that it passes output bytes on untranslated (no ONLCR).
 class PtySession {
  public:
   explicit PtySession(const std::string& program, const std::string& cwd = "");
