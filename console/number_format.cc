@@ -79,8 +79,13 @@ int ScaleToUnit(long double& magnitude, bool scale_small) {
 
 // digits[0] is the carry digit, digits[1..18] the 18 digits of m × 10^17,
 // rounded half away from zero after the `wanted`-th of the 18.
+// m × 10^17 rounded to an integer: the carry digit and the 18 digits.
+uint64_t Scaled(long double magnitude) {
+  return static_cast<uint64_t>(__builtin_rintl(magnitude * 1e17L));
+}
+
 void DigitString(long double magnitude, int wanted, char digits[kDigitCount + 1]) {
-  uint64_t scaled = static_cast<uint64_t>(__builtin_rintl(magnitude * 1e17L));
+  uint64_t scaled = Scaled(magnitude);
   digits[0] = '0';
   if (scaled >= kCarryLimit) {
     digits[0] = '1';
@@ -119,8 +124,8 @@ int FormatScientific(long double magnitude, bool negative, int32_t width, char* 
   // A magnitude scaled to 10 or more has its carry digit set before any
   // rounding; that digit is then the first one shown, so the rounding falls
   // after one digit fewer of the 18, the last one shown.
-  DigitString(magnitude, kDigitCount, digits);
-  DigitString(magnitude, digits[0] == '1' ? significant - 1 : significant, digits);
+  bool carry_set = Scaled(magnitude) >= kCarryLimit;
+  DigitString(magnitude, carry_set ? significant - 1 : significant, digits);
   int first = 1;
   if (digits[0] == '1') {
     first = 0;

@@ -916,14 +916,19 @@ TEST_F(ChannelTest, FullDeviceIs112AndTheBytesOfThatTransferAreLost) {
   EXPECT_EQ(full.mode, ChannelMode::kClosed);
 }
 
-TEST_F(ChannelTest, PipeWithoutReaderIs109) {
+// An output channel on a pipe whose reader has gone.
+void CreateOnPipeWithoutReader(TextChannel& channel) {
   int pipe_ends[2];
   ASSERT_EQ(pipe(pipe_ends), 0);
-  TextChannel channel;
   CreateForWriting(channel, FdPath(pipe_ends[1]));
   close(pipe_ends[1]);
-  ASSERT_EQ(PendingIOError, 0);
   close(pipe_ends[0]);
+}
+
+TEST_F(ChannelTest, PipeWithoutReaderIs109) {
+  TextChannel channel;
+  CreateOnPipeWithoutReader(channel);
+  ASSERT_EQ(PendingIOError, 0);
   WriteText(channel, std::string(129, 'x'));
   EXPECT_EQ(PendingIOError, 109);
   PendingIOError = 0;
@@ -934,12 +939,8 @@ TEST_F(ChannelTest, PipeWithoutReaderIs109) {
 }
 
 TEST_F(ChannelTest, FailedCloseWritesNothingAndLeavesTheChannelOpen) {
-  int pipe_ends[2];
-  ASSERT_EQ(pipe(pipe_ends), 0);
   TextChannel channel;
-  CreateForWriting(channel, FdPath(pipe_ends[1]));
-  close(pipe_ends[1]);
-  close(pipe_ends[0]);
+  CreateOnPipeWithoutReader(channel);
   WriteText(channel, "pending");
   EXPECT_EQ(PendingIOError, 0);
   CloseChannel(channel);
