@@ -5,8 +5,10 @@
 
 #include "console/failure_report.h"
 #include "console/failures.h"
-#include "console/system_exception.h"
-#include "console/system_faults.h"
+#include "console/fault_signals.h"
+#include "console/floating_point.h"
+#include "console/module_table.h"
+#include "console/process_exit.h"
 #include "console/text_channel.h"
 
 namespace console {
@@ -33,10 +35,7 @@ bool CloseStandardChannels() {
 // thrown out of a signal handler, so the failure is reported right here.
 [[noreturn]] void HandleFault(const platform::SystemException& exception) {
   platform::ResetFloatingPoint();
-  ConvertedException converted;
-  ConvertSystemException(exception, &converted);
-  HandFailure(converted.index, reinterpret_cast<const void*>(exception.address),
-              converted.Message(), exception.code, WriteFailureReport);
+  HandSystemException(exception, WriteFailureReport);
   EndProcess(1, true);
 }
 
@@ -54,7 +53,9 @@ void StartUp() {
   platform::ResetFloatingPoint();
   BindStandardChannels();
   MakeStartupFailures();
+  platform::NoteModules();
   platform::InstallFaultHandler(HandleFault);
+  platform::LetFailedWritesReturn();
   // An exception that cannot be thrown (or one thrown while unwinding) ends
   // in std::terminate; its usual handler would write to standard error.
   std::set_terminate([] { std::abort(); });
