@@ -86,37 +86,6 @@ class EExternalException : public Exception {
   uint32_t ExceptionCode;
 };
 
-// The failure indexes; each one's row in kFailureKinds says what it is.
-// Index 0 and any index outside 1 to kLastFailureIndex are a failed I/O
-// operation.
-enum FailureIndex : int32_t {
-  kFailureIO = 0,
-  kFailureOutOfMemory = 1,
-  kFailureInvalidPointer = 2,
-  kFailureDivByZero = 3,
-  kFailureRange = 4,
-  kFailureIntOverflow = 5,
-  kFailureInvalidOp = 6,
-  kFailureZeroDivide = 7,
-  kFailureOverflow = 8,
-  kFailureUnderflow = 9,
-  kFailureInvalidCast = 10,
-  kFailureAccessViolation = 11,
-  kFailurePrivilege = 12,
-  kFailureControlC = 13,
-  kFailureStackOverflow = 14,
-  kFailureVariantConversion = 15,
-  kFailureVariantOperation = 16,
-  kFailureVariantMethodCall = 17,
-  kFailureVariantArrayCreate = 18,
-  kFailureVariantNotArray = 19,
-  kFailureVariantIndex = 20,
-  kFailureAssertion = 21,
-  kFailureExternal = 22,
-  kFailureIntfCast = 23,
-  kLastFailureIndex = kFailureIntfCast,
-};
-
 // Receives a failure object that is made but not thrown: the fault handler
 // reports it, as nothing may be thrown out of it.
 using FailureAction = void (*)(const Exception& failure);
@@ -150,8 +119,10 @@ void MakeFailure<EInvalidPointer>(std::string_view, const void*, uint32_t, Failu
 template <>
 void MakeFailure<EExternalException>(std::string_view, const void*, uint32_t, FailureAction);
 
-// The system exception codes that convert to one kind; at most three.
+// The system exception codes that convert to one kind.
 struct SystemCodes {
+  static constexpr int kMaxCodes = 3;
+
   constexpr SystemCodes() = default;
   constexpr SystemCodes(std::initializer_list<uint32_t> list) {
     for (uint32_t code : list) codes[count++] = code;
@@ -163,8 +134,39 @@ struct SystemCodes {
     return false;
   }
 
-  uint32_t codes[3] = {};
+  uint32_t codes[kMaxCodes] = {};
   int count = 0;
+};
+
+// The failure indexes; each one's row in kFailureKinds says what it is.
+// Index 0 and any index outside 1 to kLastFailureIndex are a failed I/O
+// operation.
+enum FailureIndex : int32_t {
+  kFailureIO = 0,
+  kFailureOutOfMemory = 1,
+  kFailureInvalidPointer = 2,
+  kFailureDivByZero = 3,
+  kFailureRange = 4,
+  kFailureIntOverflow = 5,
+  kFailureInvalidOp = 6,
+  kFailureZeroDivide = 7,
+  kFailureOverflow = 8,
+  kFailureUnderflow = 9,
+  kFailureInvalidCast = 10,
+  kFailureAccessViolation = 11,
+  kFailurePrivilege = 12,
+  kFailureControlC = 13,
+  kFailureStackOverflow = 14,
+  kFailureVariantConversion = 15,
+  kFailureVariantOperation = 16,
+  kFailureVariantMethodCall = 17,
+  kFailureVariantArrayCreate = 18,
+  kFailureVariantNotArray = 19,
+  kFailureVariantIndex = 20,
+  kFailureAssertion = 21,
+  kFailureExternal = 22,
+  kFailureIntfCast = 23,
+  kLastFailureIndex = kFailureIntfCast,
 };
 
 struct FailureKind {
@@ -269,8 +271,10 @@ const EOutOfMemory& OutOfMemoryObject();
 int32_t FailureIndexForException(uint32_t code);
 
 struct ConvertedException {
+  // The longest message, an access violation's in a module, needs about 350.
+  static constexpr int kMaxMessage = 512;
   int32_t index;
-  char message[512];
+  char message[kMaxMessage];
   int length;
 
   std::string_view Message() const { return {message, static_cast<size_t>(length)}; }

@@ -14,6 +14,9 @@
 namespace console {
 namespace {
 
+constexpr int32_t kExitSuccess = 0;
+constexpr int32_t kExitAfterFailure = 1;
+
 // Returns whether the output still buffered for standard output was lost.
 bool CloseStandardChannels() {
   CloseChannel(StandardInput());
@@ -27,7 +30,7 @@ bool CloseStandardChannels() {
   platform::RemoveFaultHandler();
   // Nothing can report a failed last block any more, but a normal end must
   // not claim success for output that never arrived.
-  if (CloseStandardChannels() && exit_code == 0) exit_code = 1;
+  if (CloseStandardChannels() && exit_code == kExitSuccess) exit_code = kExitAfterFailure;
   platform::ExitProcess(exit_code, from_fault);
 }
 
@@ -36,13 +39,13 @@ bool CloseStandardChannels() {
 [[noreturn]] void HandleFault(const platform::SystemException& exception) {
   platform::ResetFloatingPoint();
   HandSystemException(exception, WriteFailureReport);
-  EndProcess(1, true);
+  EndProcess(kExitAfterFailure, true);
 }
 
 [[noreturn]] void HandleFailure(const Exception& failure) {
   platform::ResetFloatingPoint();
   WriteFailureReport(failure);
-  EndProcess(1, false);
+  EndProcess(kExitAfterFailure, false);
 }
 
 // The top-level handler for failures that are raised is the try block of
@@ -74,7 +77,7 @@ int RunProgram(void (*main_routine)()) {
     // grow (bad_alloc, length_error) is memory exhausted.
     HandleFailure(OutOfMemoryObject());
   }
-  EndProcess(0, false);
+  EndProcess(kExitSuccess, false);
 }
 
 void EndProgram(int32_t code) { EndProcess(code, false); }

@@ -27,6 +27,10 @@ struct FaultCase {
   const char* fault;
   const char* class_name;
   const char* message;  // a regular expression for the second line
+  // The module of the failure address: a signal that the program raises at
+  // itself arrives at an instruction of the C library, which may be linked
+  // into the program or not.
+  const char* module = "fault_trigger";
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault; }
@@ -39,8 +43,8 @@ TEST_P(FaultTest, EndsWithReportAndExitCodeOne) {
   launch.program = e2e::ProgramPath("fault_trigger");
   launch.args = {c.fault};
   e2e::Outcome outcome = e2e::Run(launch);
-  std::regex expected(std::string("before\r\nException ") + c.class_name +
-                      " in module fault_trigger at [0-9A-F]{8}\\.\n" + c.message + "\r\n");
+  std::regex expected(std::string("before\r\nException ") + c.class_name + " in module " +
+                      c.module + " at [0-9A-F]{8}\\.\n" + c.message + "\r\n");
   EXPECT_TRUE(std::regex_match(outcome.out, expected)) << outcome.out;
   EXPECT_EQ(outcome.exit_code, 1);
   EXPECT_EQ(outcome.err, "");
@@ -60,7 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "Access violation at address [0-9A-F]{8,16} in module 'fault_trigger'\\. "
                   "Write of address 00000010\\."},
         FaultCase{"stack", "EStackOverflow", "Stack overflow\\."},
-        FaultCase{"overflow", "EIntOverflow", "Integer overflow\\."}),
+        FaultCase{"overflow", "EIntOverflow", "Integer overflow\\."},
+        // The program's own raise() and abort() are its own faults.
+        FaultCase{"terminate", "EExternalException", "External exception C0000409\\.",
+                  "[^ ]+"},
+        FaultCase{"raise-segv", "EAccessViolation",
+                  "Access violation at address [0-9A-F]{8,16}( in module '[^']+')?\\. "
+                  "Read of address [0-9A-F]{8,16}\\.",
+                  "[^ ]+"}),
     [](const testing::TestParamInfo<FaultCase>& param_info) {
       std::string name = param_info.param.fault;
       for (char& ch : name) {
@@ -68,28 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
-
-// A signal that the program raises at itself is its own fault: reported at
-// the instruction where it arrived, which lies in the C library.
-TEST(OwnSignalTest, TerminateAndRaiseAreReported) {
-  const FaultCase cases[] = {
-      {"terminate", "EExternalException", "External exception C0000409\\."},
-      {"raise-segv", "EAccessViolation",
-       "Access violation at address [0-9A-F]{8,16}( in module '[^']+')?\\. "
-       "Read of address [0-9A-F]{8,16}\\."},
-  };
-  for (const FaultCase& c : cases) {
-    e2e::Launch launch;
-    launch.program = e2e::ProgramPath("fault_trigger");
-    launch.args = {c.fault};
-    e2e::Outcome outcome = e2e::Run(launch);
-    std::regex expected(std::string("before\r\nException ") + c.class_name +
-                        " in module [^ ]+ at [0-9A-F]{8}\\.\n" + c.message + "\r\n");
-    EXPECT_TRUE(std::regex_match(outcome.out, expected)) << c.fault << ": " << outcome.out;
-    EXPECT_EQ(outcome.exit_code, 1) << c.fault;
-    EXPECT_EQ(outcome.err, "") << c.fault;
-  }
-}
 
 // A program started with pipes on its three standard streams, an empty
 // environment and, when asked, a stack limit with the stack at a fixed place
@@ -293,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, OutsideSignalTest, testing::ValuesIn(OutsideSi
 #endif
 #endif
 #ifdef SANITIZED
-constexpr rlim_t kStaticStack = 256 * 1024;
-constexpr rlim_t kDynamicStack = 256 * 1024;
+constexpr rlim_t kStaticStack = 64 * 1024;
+constexpr rlim_t kDynamicStack = 64 * 1024;
 #else
 constexpr rlim_t kStaticStack = 6 * 1024;
 constexpr rlim_t kDynamicStack = 16 * 1024;
