@@ -11,6 +11,8 @@ namespace {
 
 FaultHandler fault_handler = nullptr;
 volatile sig_atomic_t in_fault = 0;
+// A fault that cannot be reported still ends the program as a failure.
+constexpr int kExitAfterFault = 1;
 
 // The handler needs a stack of its own to report a stack overflow.
 constexpr size_t kFaultStackSize = 64 * 1024;
@@ -80,6 +82,15 @@ SystemException Describe(int signal_number, const siginfo_t* info, const ucontex
   return exception;
 }
 
+// Twin of Handle in baseconvert/terminal_posix.cc: keep both in step.
+void Handle(int number, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(number, &action, nullptr);
+}
+
 // A signal that the kernel raises for an instruction of this process has a
 // positive si_code. raise(), abort() and kill() by the process itself carry
 // its own process id, which the kernel fills in for SI_USER and SI_TKILL;
@@ -94,10 +105,7 @@ bool SentByAnotherProcess(const siginfo_t* info) {
 // The signal takes its default course, as one that the layer has no handler
 // for: the process ends, by that signal.
 void EndAsBySignal(int signal_number) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
+  Handle(signal_number, SIG_DFL, 0);
   // Not blocked (SA_NODEFER), so it is delivered before raise returns.
   raise(signal_number);
 }
@@ -105,17 +113,10 @@ void EndAsBySignal(int signal_number) {
 void OnFault(int signal_number, siginfo_t* info, void* context) {
   if (SentByAnotherProcess(info)) return EndAsBySignal(signal_number);
   // A fault while reporting one ends the process without a second report.
-  if (in_fault != 0 || fault_handler == nullptr) _exit(1);
+  if (in_fault != 0 || fault_handler == nullptr) _exit(kExitAfterFault);
   in_fault = 1;
   fault_handler(Describe(signal_number, info, static_cast<const ucontext_t*>(context)));
-  _exit(1);
-}
-
-void Ignore(int signal_number) {
-  struct sigaction action {};
-  action.sa_handler = SIG_IGN;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
+  _exit(kExitAfterFault);
 }
 
 }  // namespace
@@ -137,11 +138,10 @@ void InstallFaultHandler(FaultHandler handler) {
 
 void RemoveFaultHandler() { fault_handler = nullptr; }
 
-// Twin of the SIGPIPE/SIGXFSZ set-up in baseconvert/terminal_posix.cc
-// (Terminal::Start): keep both in step.
 void LetFailedWritesReturn() {
-  Ignore(SIGPIPE);
-  Ignore(SIGXFSZ);
+  // Twin of the SIGPIPE/SIGXFSZ set-up in baseconvert/terminal_posix.cc: keep both in step.
+  Handle(SIGPIPE, SIG_IGN, 0);
+  Handle(SIGXFSZ, SIG_IGN, 0);
 }
 
 }  // namespace platform
