@@ -2,7 +2,6 @@
 // like any failed check, after the output written before them. A fault
 // signal that another process sends is no fault of the program: it ends it
 // as an outside SIGTERM does. And a program starts under a small stack limit.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
