@@ -57,8 +57,14 @@ struct termios SettingsBefore() {
   return settings;
 }
 
+// Raw as the program sets it: no echo, no line editing, no flow control, no
+// translation either way. The interrupt key may stay a signal (it is the
+// break key), but Ctrl-Z and Ctrl-\ must arrive as keys.
 bool IsRaw(const struct termios& settings) {
-  return (settings.c_lflag & (ECHO | ICANON | ISIG | IEXTEN)) == 0 &&
+  bool keys_stop_nothing = (settings.c_lflag & ISIG) == 0 ||
+                           (settings.c_cc[VQUIT] == _POSIX_VDISABLE &&
+                            settings.c_cc[VSUSP] == _POSIX_VDISABLE);
+  return (settings.c_lflag & (ECHO | ICANON | IEXTEN)) == 0 && keys_stop_nothing &&
          (settings.c_iflag & (IXON | ICRNL)) == 0 && (settings.c_oflag & OPOST) == 0;
 }
 
