@@ -122,18 +122,17 @@ void Ignore(int signal_number) {
 
 // Raw mode as linenoise has it: no echo, no line editing, no flow control
 // (Ctrl-S and Ctrl-Q arrive as keys), no CR to LF translation, and bytes go
-// out unchanged. The interrupt key stays a signal, like Ctrl-Break on the PC:
-// seen at once however many keys wait before it, and never a key itself.
-// Ctrl-Z and Ctrl-\ arrive as keys, and the interrupt drops no typed keys on
-// the way (the break handling empties the keyboard itself).
-struct termios RawSettings(struct termios settings) {
+// out unchanged. On the controlling terminal the interrupt key stays a
+// signal, like Ctrl-Break on the PC: seen at once however many keys wait
+// before it. Ctrl-Z and Ctrl-\ arrive as keys, and the interrupt drops no
+// typed keys on the way (the break handling empties the keyboard itself).
+struct termios RawSettings(struct termios settings, bool interrupt_is_signal) {
   settings.c_iflag &=
       ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON | IXOFF);
   settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   settings.c_cflag |= CS8;
-  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
-  settings.c_lflag |= ISIG | NOFLSH;
-  if (settings.c_cc[VINTR] == _POSIX_VDISABLE) settings.c_cc[VINTR] = 3;
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  if (interrupt_is_signal) settings.c_lflag |= ISIG | NOFLSH;
   settings.c_cc[VQUIT] = _POSIX_VDISABLE;
   settings.c_cc[VSUSP] = _POSIX_VDISABLE;
   settings.c_cc[VMIN] = 1;
@@ -215,6 +214,10 @@ class Terminal : public ConsoleDevice {
   int screen_fd_ = STDOUT_FILENO;
   bool screen_is_terminal_ = false;
   bool keys_ended_ = false;
+  // A terminal that is not the controlling one sends its interrupt key to
+  // another session: here it is a byte, and marks the break when it arrives.
+  bool interrupt_is_byte_ = false;
+  unsigned char interrupt_key_ = 3;
   // Bytes taken from the input but not read yet: a small fixed amount, the
   // rest waits in the terminal's queue or the pipe.
   unsigned char bytes_[32];
@@ -252,7 +255,10 @@ void Terminal::Start() {
   key_fd_ = terminal_fd;
   screen_fd_ = terminal_fd;
   screen_is_terminal_ = true;
-  raw_settings = RawSettings(saved_settings);
+  if (saved_settings.c_cc[VINTR] != _POSIX_VDISABLE) interrupt_key_ = saved_settings.c_cc[VINTR];
+  interrupt_is_byte_ = tcgetpgrp(terminal_fd) == -1;
+  raw_settings = RawSettings(saved_settings, !interrupt_is_byte_);
+  raw_settings.c_cc[VINTR] = interrupt_key_;
   for (int number : kEndingSignals) Handle(number, OnEndingSignal, static_cast<int>(SA_RESETHAND));
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
     Handle(number, OnEndingSignal, static_cast<int>(SA_RESETHAND));
@@ -279,6 +285,9 @@ int Terminal::FetchBytes(int timeout_ms) {
   ssize_t count = read(key_fd_, bytes_, sizeof bytes_);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return kInterrupted;
   if (count <= 0) return kEndOfKeys;
+  for (ssize_t i = 0; interrupt_is_byte_ && i < count; ++i) {
+    if (bytes_[i] == interrupt_key_) interrupt_signalled = 1;
+  }
   return static_cast<int>(count);
 }
 

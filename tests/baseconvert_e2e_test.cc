@@ -295,6 +295,19 @@ TEST_F(BaseconvertTerminalTest, CtrlCEndsTheProgramAnywhere) {
   }
 }
 
+// In a session of its own, the terminal is not the program's controlling
+// one, and the terminal sends no signal for Ctrl-C: the key itself breaks.
+TEST_F(BaseconvertTerminalTest, CtrlCOnATerminalThatIsNotTheControllingOne) {
+  session_ = std::make_unique<PtySession>(
+      "/usr/bin/setsid", e2e::PtyLaunch{.args = {"-w", Program()}, .cwd = dir_.path()});
+  ASSERT_NE(session_->ReadUntil(kFirstPrompt).find(kFirstPrompt), std::string::npos);
+  EXPECT_TRUE(IsRaw(session_->Settings()));
+  TypeAndSee("12", kFirstPrompt + "12");
+  session_->Type("\x03");
+  EXPECT_EQ(End(), 255);
+  EXPECT_EQ(session_->output(), kFirstPrompt + "12^C\r\n");
+}
+
 TEST_F(BaseconvertTerminalTest, InterruptSignalIsCtrlC) {
   Start();
   session_->Signal(SIGINT);
