@@ -220,22 +220,15 @@ class Terminal : public ConsoleDevice {
   unsigned char interrupt_key_ = 3;
   // Bytes taken from the input but not read yet: a small fixed amount, the
   // rest waits in the terminal's queue or the pipe.
-  unsigned char bytes_[32];
+  unsigned char bytes_[128];
   int bytes_next_ = 0;
   int bytes_end_ = 0;
-  // The signal mask while waiting for input: the one place SIGINT may land.
-  sigset_t wait_mask_;
 };
 
 void Terminal::Start() {
-  // SIGINT is the break key. It stays blocked except while input is awaited,
-  // so it can never slip in between the check of the flag and the wait.
-  sigset_t interrupt_only;
-  sigemptyset(&interrupt_only);
-  sigaddset(&interrupt_only, SIGINT);
-  sigprocmask(SIG_BLOCK, &interrupt_only, &wait_mask_);
-  sigdelset(&wait_mask_, SIGINT);
-  Handle(SIGINT, OnInterrupt, 0);
+  // SIGINT is the break key: its handler only sets the flag, which the
+  // program examines after every key read and every transfer of output.
+  Handle(SIGINT, OnInterrupt, SA_RESTART);
 
   // A reader that has gone, or a file that has reached its size limit, makes
   // a write to standard output fail, as a full device does, instead of
@@ -263,8 +256,8 @@ void Terminal::Start() {
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
     Handle(number, OnEndingSignal, static_cast<int>(SA_RESETHAND));
   }
-  for (int number : kStopSignals) Handle(number, OnStopSignal, 0);
-  Handle(SIGCONT, OnContinue, 0);
+  for (int number : kStopSignals) Handle(number, OnStopSignal, SA_RESTART);
+  Handle(SIGCONT, OnContinue, SA_RESTART);
   raw_mode_wanted = 1;
   EnterRawMode(TCSADRAIN);
 }
@@ -277,9 +270,26 @@ void Terminal::Restore() {
 // Waits for input and takes what has arrived, at most sizeof bytes_. The
 // number of bytes taken, or kTimedOut, kInterrupted or kEndOfKeys.
 int Terminal::FetchBytes(int timeout_ms) {
-  struct pollfd request = {key_fd_, POLLIN, 0};
-  timespec limit = {timeout_ms / 1000, timeout_ms % 1000 * 1000000L};
-  int ready = ppoll(&request, 1, timeout_ms < 0 ? nullptr : &limit, &wait_mask_);
+  // SIGINT is held back from the check of the flag until the wait has
+  // begun, so that it cannot slip in between and leave an endless wait
+  // unbroken. A wait with a timeout ends anyway.
+  sigset_t interrupt_only;
+  sigset_t before;
+  sigemptyset(&interrupt_only);
+  sigaddset(&interrupt_only, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt_only, &before);
+  int ready = -1;
+  errno = EINTR;
+  if (!interrupt_signalled || timeout_ms >= 0) {
+    sigset_t wait_mask = before;
+    sigdelset(&wait_mask, SIGINT);
+    struct pollfd request = {key_fd_, POLLIN, 0};
+    timespec limit = {timeout_ms / 1000, timeout_ms % 1000 * 1000000L};
+    ready = ppoll(&request, 1, timeout_ms < 0 ? nullptr : &limit, &wait_mask);
+  }
+  int saved_errno = errno;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = saved_errno;
   if (ready < 0) return errno == EINTR ? kInterrupted : kEndOfKeys;
   if (ready == 0) return kTimedOut;
   ssize_t count = read(key_fd_, bytes_, sizeof bytes_);
@@ -309,15 +319,6 @@ int Terminal::ReadByte(int timeout_ms) {
 }
 
 bool Terminal::TakeBreak() {
-  // A SIGINT that came while it was blocked.
-  sigset_t pending;
-  if (sigpending(&pending) == 0 && sigismember(&pending, SIGINT)) {
-    sigset_t interrupt_only;
-    sigemptyset(&interrupt_only);
-    sigaddset(&interrupt_only, SIGINT);
-    timespec no_wait = {0, 0};
-    if (sigtimedwait(&interrupt_only, nullptr, &no_wait) == SIGINT) interrupt_signalled = 1;
-  }
   bool pressed = interrupt_signalled;
   interrupt_signalled = 0;
   return pressed;
