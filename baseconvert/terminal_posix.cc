@@ -103,21 +103,13 @@ void OnContinue(int) {
 
 void OnInterrupt(int) { interrupt_signalled = 1; }
 
+// Twin of Handle in console/fault_signals_posix.cc: keep both in step.
 void Handle(int number, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
-  // A handler that sets the terminal's modes is not itself stopped for it.
-  for (int stop : kStopSignals) sigaddset(&action.sa_mask, stop);
   sigaction(number, &action, nullptr);
-}
-
-// Twin of Ignore in console/system_faults_posix.cc: keep both in step.
-void Ignore(int signal_number) {
-  struct sigaction action {};
-  action.sa_handler = SIG_IGN;
-  sigaction(signal_number, &action, nullptr);
 }
 
 // Raw mode as linenoise has it: no echo, no line editing, no flow control
@@ -234,8 +226,10 @@ void Terminal::Start() {
   // a write to standard output fail, as a full device does, instead of
   // ending the process: the screen may be standard output, and the report of
   // a run-time error always is.
-  Ignore(SIGPIPE);
-  Ignore(SIGXFSZ);
+  // Twin of the SIGPIPE/SIGXFSZ set-up in console/fault_signals_posix.cc:
+  // keep both in step.
+  Handle(SIGPIPE, SIG_IGN, 0);
+  Handle(SIGXFSZ, SIG_IGN, 0);
 
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_settings) == 0) {
     terminal_fd = OpenTerminal();
