@@ -22,6 +22,12 @@ bool PassesStrongTest(const Modulus& modulus, uint32_t x, int shifts) {
   return false;
 }
 
+// 2a (mod n) in the forms.
+uint32_t Double(const Modulus& modulus, uint32_t a) {
+  uint32_t twice = a + a;  // below 2n < 2^32
+  return twice >= modulus.n ? twice - modulus.n : twice;
+}
+
 // For b odd: a = 0 gives b.
 uint32_t GreatestCommonDivisor(uint32_t a, uint32_t b) {
   if (a == 0) return b;
@@ -47,7 +53,7 @@ uint32_t Distance(uint32_t a, uint32_t b) { return a > b ? a - b : b - a; }
 // on, and the distances are multiplied up so that one greatest common divisor
 // serves a batch of steps.
 uint32_t RhoFactor(const Modulus& modulus, uint32_t c) {
-  constexpr uint32_t kBatch = 32;
+  constexpr uint32_t kBatch = 16;
   const uint32_t n = modulus.n;
   uint32_t x = 0;
   uint32_t y = 0;
@@ -56,7 +62,7 @@ uint32_t RhoFactor(const Modulus& modulus, uint32_t c) {
   uint32_t divisor = 1;
   // The walk modulo the smaller prime p repeats within p steps, and then one
   // of the distances is a multiple of p: the loop ends.
-  for (uint32_t length = 1; divisor == 1; length *= 2) {
+  for (uint32_t length = kBatch; divisor == 1; length *= 2) {
     x = y;
     for (uint32_t i = 0; i < length; ++i) y = Step(modulus, y, c);
     for (uint32_t done = 0; done < length && divisor == 1; done += kBatch) {
@@ -86,22 +92,25 @@ bool IsPrime(uint32_t n) {
   const Modulus modulus = MakeModulus(n);
   int shifts = std::countr_zero(n - 1);
   uint32_t odd = (n - 1) >> shifts;
-  // The three powers are formed side by side: their multiplications do not
-  // wait for one another.
-  constexpr uint32_t kBases[] = {2, 7, 61};
-  uint32_t base[3];
-  uint32_t power[3];
-  for (int i = 0; i < 3; ++i) power[i] = base[i] = ToForm(modulus, kBases[i]);
+  // The three powers are formed side by side, each in a variable of its own:
+  // their multiplications do not wait for one another. Times 2 is a doubling.
+  const uint32_t base7 = ToForm(modulus, 7);
+  const uint32_t base61 = ToForm(modulus, 61);
+  uint32_t power2 = Double(modulus, modulus.one);
+  uint32_t power7 = base7;
+  uint32_t power61 = base61;
   for (int bit = static_cast<int>(std::bit_width(odd)) - 2; bit >= 0; --bit) {
-    for (uint32_t& x : power) x = MultiplyModulo(modulus, x, x);
+    power2 = MultiplyModulo(modulus, power2, power2);
+    power7 = MultiplyModulo(modulus, power7, power7);
+    power61 = MultiplyModulo(modulus, power61, power61);
     if ((odd >> bit) & 1) {
-      for (int i = 0; i < 3; ++i) power[i] = MultiplyModulo(modulus, power[i], base[i]);
+      power2 = Double(modulus, power2);
+      power7 = MultiplyModulo(modulus, power7, base7);
+      power61 = MultiplyModulo(modulus, power61, base61);
     }
   }
-  for (uint32_t x : power) {
-    if (!PassesStrongTest(modulus, x, shifts)) return false;
-  }
-  return true;
+  return PassesStrongTest(modulus, power2, shifts) && PassesStrongTest(modulus, power7, shifts) &&
+         PassesStrongTest(modulus, power61, shifts);
 }
 
 uint32_t SmallerOfTwoPrimes(uint32_t n) {

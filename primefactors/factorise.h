@@ -69,6 +69,27 @@ constexpr int32_t FirstIndexWithCubeAbove(int64_t limit) {
 }
 inline constexpr int32_t kTwoPrimesIndex = FirstIndexWithCubeAbove(INT32_MAX);
 
+// Trial division of m by the odd primes from the index on, while the index is
+// below `end` and the prime's square is not above m; returns the index that
+// it stops at.
+template <typename EmitFactor>
+int32_t DivideOutOddPrimes(uint32_t& m, int32_t index, int32_t end, EmitFactor& emit) {
+  while (index < end) {
+    const OddPrime& d = kOddPrimes[static_cast<size_t>(index)];
+    if (d.square > m) break;
+    uint32_t quotient = m * d.inverse;
+    while (quotient <= d.max_quotient) [[unlikely]] {
+        emit(d.prime);
+        m = quotient;
+        quotient = m * d.inverse;
+      }
+    // The step to the next divisor is checked like every increment; it steps
+    // through the 4792 entries of the table and cannot fail.
+    index = console::CheckedAdd(index, 1);
+  }
+  return index;
+}
+
 }  // namespace detail
 
 // The search behind Factorise: calls emit(factor) for each prime factor of
@@ -94,29 +115,19 @@ void FindFactors(int32_t n, EmitFactor&& emit) {
       m >>= 1;
     }
   }
-  int32_t index = 0;
-  const detail::OddPrime* d = &detail::kOddPrimes[0];
-  while (d->square <= m) {
-    if (index == detail::kTwoPrimesIndex) {
-      if (IsPrime(m)) break;
-      uint32_t smaller = SmallerOfTwoPrimes(m);
-      if (smaller != 0) {
-        emit(static_cast<int32_t>(smaller));
-        m /= smaller;
-        break;
-      }
+  using detail::kOddPrimes;
+  using detail::kTwoPrimesIndex;
+  int32_t index = detail::DivideOutOddPrimes(m, 0, kTwoPrimesIndex, emit);
+  if (index == kTwoPrimesIndex && kOddPrimes[static_cast<size_t>(index)].square <= m &&
+      !IsPrime(m)) {
+    uint32_t smaller = SmallerOfTwoPrimes(m);
+    if (smaller != 0) {
+      emit(static_cast<int32_t>(smaller));
+      m /= smaller;
+    } else {
       // The rho method gave up: trial division goes on and finds the smaller.
+      detail::DivideOutOddPrimes(m, index, detail::kOddPrimeCount + 1, emit);
     }
-    for (;;) {
-      uint32_t quotient = m * d->inverse;
-      if (quotient > d->max_quotient) break;
-      emit(d->prime);
-      m = quotient;
-    }
-    // The step to the next divisor is checked like every increment; it steps
-    // through the 4792 entries of the table and cannot fail.
-    index = console::CheckedAdd(index, 1);
-    d = &detail::kOddPrimes[static_cast<size_t>(index)];
   }
   if (m > 1) emit(static_cast<int32_t>(m));
 }
