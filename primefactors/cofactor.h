@@ -12,8 +12,9 @@ namespace primefactors {
 bool IsPrime(uint32_t n);
 
 // The smaller prime of n = p * q, for primes 1291 <= p <= q with n below
-// 2^31, found with Pollard's rho method in Brent's form; 0 in the unlikely
-// case that none of its tries separates p from q.
+// 2^31, found with Pollard's rho method in Brent's form; 0 if none of its
+// eight walks separates p from q, which the first walks do for every such
+// product below 2^31.
 uint32_t SmallerOfTwoPrimes(uint32_t n);
 
 }  // namespace primefactors

@@ -77,12 +77,15 @@ int32_t DivideOutOddPrimes(uint32_t& m, int32_t index, int32_t end, EmitFactor& 
   while (index < end) {
     const OddPrime& d = kOddPrimes[static_cast<size_t>(index)];
     if (d.square > m) break;
+    // A divisor is the rare case: the test fails for almost every prime.
     uint32_t quotient = m * d.inverse;
-    while (quotient <= d.max_quotient) [[unlikely]] {
+    if (quotient <= d.max_quotient) [[unlikely]] {
+      do {
         emit(d.prime);
         m = quotient;
         quotient = m * d.inverse;
-      }
+      } while (quotient <= d.max_quotient);
+    }
     // The step to the next divisor is checked like every increment; it steps
     // through the 4792 entries of the table and cannot fail.
     index = console::CheckedAdd(index, 1);
