@@ -57,8 +57,8 @@ row() { printf '%-58s %10s %10s %6s %-16s %s\n' "$@"; }
 
 # The helper programs, compiled once into the scratch folder:
 #   spawn RUNS IN OUT PROGRAM [ARG...] starts PROGRAM RUNS times one after
-#     the other, standard input and output opened on IN and OUT (standard
-#     error on /dev/null), and prints the mean wall-clock time from start to
+#     the other, standard input opened on IN, standard output appended to OUT
+#     (standard error on /dev/null), and prints the mean wall-clock time from start to
 #     exit in nanoseconds and the mean CPU time (user + system) in
 #     microseconds; it fails when a run does not exit with code 0.
 #   values COUNT prints COUNT values from 1 to 2147483647 of a fixed-seed
@@ -80,7 +80,9 @@ int main(int argc, char** argv) {
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 0, argv[2], O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // Appended, not emptied: emptying a file that a run has written to frees
+  // its blocks, which would count against the next run.
+  posix_spawn_file_actions_addopen(&files, 1, argv[3], O_WRONLY | O_CREAT | O_APPEND, 0644);
   posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
   long long cpu_us = 0;
   struct timespec start, end;
@@ -133,8 +135,12 @@ spawn() {
   "$work/spawn" "$@" || { echo "a run of $4 failed (input $2)" >&2; return 1; }
 }
 
-# Wall-clock nanoseconds of one start to exit: wall_ns IN OUT PROGRAM [ARG...]
-wall_ns() { spawn 1 "$@" | cut -d' ' -f1; }
+# Wall-clock nanoseconds of one start to exit, into a new output file:
+# wall_ns IN OUT PROGRAM [ARG...]
+wall_ns() {
+  rm -f "$2"
+  spawn 1 "$@" | cut -d' ' -f1
+}
 
 # The 100,000 values for primefactors (CR LF lines and a final 0) and for GNU
 # factor (LF lines, no 0), and the lines that primefactors must print for

@@ -22,7 +22,8 @@
 #   start to exit of commentmeter (a one-byte source), numbertables (empty
 #     input) and primefactors (input 0), output to a file: the mean of 50
 #     starts vs the mean of 50 starts of a trivial statically linked C
-#     program; 21 rounds.
+#     program; 21 rounds. The 50 runs append to one file; each time measured
+#     elsewhere writes a new file.
 #   baseconvert: CPU time (user + system) of one whole dialogue through a
 #     file, its one-second wait included; the median of 5.
 #   peak memory (/usr/bin/time -f %M, KB) of each program on a small and on
@@ -69,6 +70,8 @@ row "row" "measured" "baseline" "ratio" "target" "met"
 
 cm=() dd=()
 for round in 1 2 3 4 5 6 7; do
+  # Each writes a new file, so that neither pays for freeing the last one's.
+  rm -f big.cmt copy
   cm+=("$(wall_ns big.answers cm.out "$bin/commentmeter")")
   dd+=("$(wall_ns empty dd.out dd if=big.dpr of=copy bs=128)")
 done
@@ -81,7 +84,10 @@ primefactors_rows 11
 
 # Start to exit: the mean of 50 starts, for each program and the trivial one.
 declare -A starts=()
-start_of() { spawn 50 "$1" start.out "${@:2}" | cut -d' ' -f1; }
+start_of() {
+  rm -f start.out
+  spawn 50 "$1" start.out "${@:2}" | cut -d' ' -f1
+}
 for round in $(seq 1 21); do
   starts[trivial]+=" $(start_of empty "$work/trivial")"
   starts[commentmeter]+=" $(start_of one.answers "$bin/commentmeter")"
@@ -105,6 +111,7 @@ done
 
 cpu=()
 for round in 1 2 3 4 5; do
+  rm -f bc.out
   cpu+=("$(spawn 1 dialogue bc.out "$bin/baseconvert" | cut -d' ' -f2)")
   grep -q '1010 in het 2-tallig stelsel is 12 in het 8-tallig' bc.out
 done
