@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "primefactors/modular.h"
 
@@ -114,6 +115,10 @@ bool IsPrime(uint32_t n) {
 }
 
 uint32_t SmallerOfTwoPrimes(uint32_t n) {
+  // The square of a prime is the rho method's slowest case, and is known at
+  // once by its root: a double holds n and the root of a square exactly.
+  auto root = static_cast<uint32_t>(std::sqrt(static_cast<double>(n)));
+  if (root * root == n) return root;
   const Modulus modulus = MakeModulus(n);
   for (uint32_t c = 1; c <= 8; ++c) {
     uint32_t factor = RhoFactor(modulus, c);
