@@ -110,8 +110,8 @@ inline const Cell& Step(const Cell*& row, char c) {
 // its steps passes, and the steps come down to moving the positions, which
 // is done once for the whole run.
 void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanState& state) {
-  std::span<const char> input = console::InputRun(source);
-  std::span<char> room = console::OutputRoom(mirror);
+  std::span<const char> input = console::detail::InputRun(source);
+  std::span<char> room = console::detail::OutputRoom(mirror);
   // The last byte of the input run is left to the per-byte steps: its AtEnd
   // may have to refill the buffer.
   size_t count = input.empty() ? 0 : input.size() - 1;
@@ -140,8 +140,8 @@ void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanSta
   state.row = row;
   state.comment += static_cast<int32_t>(comment);
   state.other += static_cast<int32_t>(other);
-  console::SkipInput(source, count);
-  console::CommitOutput(mirror, static_cast<size_t>(out - room.data()));
+  console::detail::SkipInput(source, count);
+  console::detail::CommitOutput(mirror, static_cast<size_t>(out - room.data()));
 }
 
 // One write statement of the scan: a byte to the mirror.

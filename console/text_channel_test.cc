@@ -407,16 +407,16 @@ TEST_F(ChannelTest, InputRunIsWhatReadCharWouldDeliverBeforeAByte26) {
   OpenOn(channel,
          "abc\x1a"
          "de");
-  EXPECT_TRUE(InputRun(channel).empty());  // nothing buffered before the first read
+  EXPECT_TRUE(detail::InputRun(channel).empty());  // nothing buffered before the first read
   EXPECT_EQ(ReadChar(channel), 'a');
-  std::span<const char> run = InputRun(channel);
+  std::span<const char> run = detail::InputRun(channel);
   EXPECT_EQ(std::string(run.begin(), run.end()), "bc");
-  SkipInput(channel, run.size());
+  detail::SkipInput(channel, run.size());
   EXPECT_TRUE(AtEnd(channel));
   EXPECT_EQ(ReadChar(channel), kEndOfFile);
-  EXPECT_TRUE(InputRun(channel).empty());
+  EXPECT_TRUE(detail::InputRun(channel).empty());
   CloseChannel(channel);
-  EXPECT_TRUE(InputRun(channel).empty());
+  EXPECT_TRUE(detail::InputRun(channel).empty());
   EXPECT_EQ(PendingIOError, 0);
 }
 
@@ -424,31 +424,31 @@ TEST_F(ChannelTest, InputRunEndsWithTheBlock) {
   TextChannel channel;
   OpenOn(channel, std::string(200, 'x') + "y");
   EXPECT_EQ(ReadChar(channel), 'x');
-  EXPECT_EQ(InputRun(channel).size(), 127u);
-  SkipInput(channel, 127);
+  EXPECT_EQ(detail::InputRun(channel).size(), 127u);
+  detail::SkipInput(channel, 127);
   EXPECT_FALSE(AtEnd(channel));  // refills
-  EXPECT_EQ(InputRun(channel).size(), 73u);
+  EXPECT_EQ(detail::InputRun(channel).size(), 73u);
   EXPECT_EQ(PendingIOError, 0);
 }
 
 TEST_F(ChannelTest, OutputRoomIsTheFreePartOfAFileBuffer) {
   TextChannel channel;
-  EXPECT_TRUE(OutputRoom(channel).empty());
+  EXPECT_TRUE(detail::OutputRoom(channel).empty());
   std::string path = Path("room");
   CreateForWriting(channel, path);
   WriteChar(channel, 'a');
-  std::span<char> room = OutputRoom(channel);
+  std::span<char> room = detail::OutputRoom(channel);
   ASSERT_EQ(room.size(), 127u);
   room[0] = 'b';
   room[1] = 'c';
-  CommitOutput(channel, 2);
-  EXPECT_EQ(OutputRoom(channel).size(), 125u);
+  detail::CommitOutput(channel, 2);
+  EXPECT_EQ(detail::OutputRoom(channel).size(), 125u);
   CloseChannel(channel);
   EXPECT_EQ(Contents(path), "abc");
-  EXPECT_TRUE(OutputRoom(channel).empty());
+  EXPECT_TRUE(detail::OutputRoom(channel).empty());
   TextChannel input;
   OpenOn(input, "x");
-  EXPECT_TRUE(OutputRoom(input).empty());
+  EXPECT_TRUE(detail::OutputRoom(input).empty());
   EXPECT_EQ(PendingIOError, 0);
 }
 
@@ -510,7 +510,7 @@ TEST_F(ConsoleTest, EachWriteStatementReachesTheConsoleAtItsEnd) {
   TextChannel console;
   CreateForWriting(console, terminal_);
   ASSERT_EQ(PendingIOError, 0);
-  EXPECT_EQ(console.statement_end, StatementEndAction::kWriteBuffer);
+  EXPECT_EQ(console.flush, FlushAction::kWriteBuffer);
   WriteText(console, "welk programma : ");
   EXPECT_TRUE(NothingShown());
   FlushIfConsole(console);
@@ -528,7 +528,7 @@ TEST_F(ConsoleTest, HasNoOutputRoom) {
   TextChannel console;
   CreateForWriting(console, terminal_);
   ASSERT_EQ(PendingIOError, 0);
-  EXPECT_TRUE(OutputRoom(console).empty());
+  EXPECT_TRUE(detail::OutputRoom(console).empty());
   CloseChannel(console);
 }
 
