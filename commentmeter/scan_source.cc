@@ -142,6 +142,7 @@ inline uint32_t BitCount16(uint32_t bits) { return kBitCounts[bits & 0xFF] + kBi
 // through the table.
 void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, const Cell*& row,
               uint32_t& comment, uint32_t& other) {
+  const char* const run_start = in;
   const __m128i line_feed = _mm_set1_epi8('\n');
   const __m128i carriage_return = _mm_set1_epi8('\r');
   const __m128i blank = _mm_set1_epi8(' ');
@@ -154,6 +155,7 @@ void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, co
   // one piece from anywhere in the first.
   alignas(16) char code_mirror[32] = {};
   alignas(16) char comment_mirror[32] = {};
+  alignas(16) char last_bytes[32] = {};
   while (in != in_end) {
     uint32_t group = static_cast<uint32_t>(std::min<ptrdiff_t>(in_end - in, 16));
     __m128i bytes;
@@ -161,22 +163,39 @@ void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, co
       bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     } else {
       // The last few bytes of the run, which may stand at the very end of
-      // the buffer: a copy, so that nothing beyond them is read.
-      alignas(16) char last[16] = {};
-      std::memcpy(last, in, group);
-      bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(last));
+      // the buffer: nothing beyond them is read. They are the end of the 16
+      // that end the run, when the run is that long.
+      if (in_end - run_start >= 16) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(last_bytes),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(in_end - 16)));
+      } else {
+        std::memcpy(last_bytes + 16 - group, in, group);
+      }
+      bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_bytes + 16 - group));
     }
     __m128i line_end =
         _mm_or_si128(_mm_cmpeq_epi8(bytes, line_feed), _mm_cmpeq_epi8(bytes, carriage_return));
-    _mm_store_si128(reinterpret_cast<__m128i*>(code_mirror),
-                    _mm_or_si128(_mm_and_si128(line_end, bytes), _mm_andnot_si128(line_end, blank)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(comment_mirror), bytes);
+    __m128i blanked = _mm_or_si128(_mm_and_si128(line_end, bytes), _mm_andnot_si128(line_end, blank));
     uint32_t layout = static_cast<uint32_t>(
         _mm_movemask_epi8(_mm_or_si128(line_end, _mm_cmpeq_epi8(bytes, blank))));
     uint32_t comment_stops = static_cast<uint32_t>(_mm_movemask_epi8(
         _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, close_brace))));
     uint32_t code_stops =
         comment_stops | static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, open_brace)));
+    uint32_t counted = ~layout & ((1u << group) - 1);
+    // Most often the group holds no stop at all: its mirror goes out as one
+    // piece, straight from the masks.
+    bool starts_in_comment = row == comment_row;
+    if (group == 16 && (starts_in_comment ? comment_stops : code_stops) == 0 &&
+        out_end - out >= 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), starts_in_comment ? bytes : blanked);
+      out += 16;
+      (starts_in_comment ? comment : other) += BitCount16(counted);
+      in += 16;
+      continue;
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(code_mirror), blanked);
+    _mm_store_si128(reinterpret_cast<__m128i*>(comment_mirror), bytes);
     // The group's mirror bytes are gathered here first, so that each
     // stretch can be stored in one piece whatever room the mirror has left.
     alignas(16) char gathered[32];
@@ -203,7 +222,6 @@ void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, co
     }
     // Each byte of a stretch that is not layout counts once; the stops
     // counted themselves.
-    uint32_t counted = ~layout & (group_end - 1);
     uint32_t comment_part = BitCount16(counted & in_comment_places);
     comment += comment_part;
     other += BitCount16(counted) - stops_taken - comment_part;

@@ -299,7 +299,8 @@ void WriteText(TextChannel& channel, std::string_view text) {
 
 void detail::WriteCharSlow(TextChannel& channel, char byte) {
   if (!ReadyForOutput(channel)) return;
-  AppendBytes(channel, &byte, 1);
+  if (channel.write_position == kBufferSize && !TransferOutput(channel)) return;
+  channel.buffer[static_cast<size_t>(channel.write_position++)] = byte;
 }
 
 void WriteInteger(TextChannel& channel, int32_t value, int32_t width) {
