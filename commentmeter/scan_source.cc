@@ -124,14 +124,17 @@ inline void RunStep(const Cell*& row, char c, char*& out, uint32_t& comment, uin
 #if defined(__SSE2__)
 constexpr std::array<uint8_t, 256> MakeBitCounts() {
   std::array<uint8_t, 256> counts{};
-  for (int i = 0; i < 256; ++i) counts[static_cast<size_t>(i)] = static_cast<uint8_t>(std::popcount(static_cast<unsigned>(i)));
+  for (int i = 0; i < 256; ++i)
+    counts[static_cast<size_t>(i)] = static_cast<uint8_t>(std::popcount(static_cast<unsigned>(i)));
   return counts;
 }
 // A table rather than std::popcount, which is a library call on processors
 // that are not known to count bits themselves.
 constexpr std::array<uint8_t, 256> kBitCounts = MakeBitCounts();
 
-inline uint32_t BitCount16(uint32_t bits) { return kBitCounts[bits & 0xFF] + kBitCounts[bits >> 8]; }
+inline uint32_t BitCount16(uint32_t bits) {
+  return kBitCounts[bits & 0xFF] + kBitCounts[bits >> 8];
+}
 
 // The bytes that end a stretch of equal cells: in code and in strings the
 // quote and both braces, in a comment the quote and the close brace. Every
@@ -175,7 +178,8 @@ void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, co
     }
     __m128i line_end =
         _mm_or_si128(_mm_cmpeq_epi8(bytes, line_feed), _mm_cmpeq_epi8(bytes, carriage_return));
-    __m128i blanked = _mm_or_si128(_mm_and_si128(line_end, bytes), _mm_andnot_si128(line_end, blank));
+    __m128i blanked =
+        _mm_or_si128(_mm_and_si128(line_end, bytes), _mm_andnot_si128(line_end, blank));
     uint32_t layout = static_cast<uint32_t>(
         _mm_movemask_epi8(_mm_or_si128(line_end, _mm_cmpeq_epi8(bytes, blank))));
     uint32_t comment_stops = static_cast<uint32_t>(_mm_movemask_epi8(

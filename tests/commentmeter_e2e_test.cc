@@ -264,7 +264,8 @@ TEST(CommentmeterTest, MirrorThatIsTheSourceIsRefusedBeforeAnythingIsEmptied) {
 // without a line end is read to its end and fails as any overlong name does.
 TEST(CommentmeterTest, EndlessNameLineEndsWithTheOverlongNameReport) {
   TempDir dir;
-  for (const char* generator : {"head -c 67108864 /dev/zero", "yes n | tr -d '\\n' | head -c 67108864"}) {
+  for (const char* generator :
+       {"head -c 67108864 /dev/zero", "yes n | tr -d '\\n' | head -c 67108864"}) {
     SCOPED_TRACE(generator);
     Launch launch = InFolder(dir, "");
     launch.program = "/bin/bash";

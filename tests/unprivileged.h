@@ -40,10 +40,12 @@ inline std::string RunUnprivileged(const std::function<std::string()>& body) {
   std::string result;
   char buffer[4096];
   ssize_t got;
-  while ((got = read(ends[0], buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<size_t>(got));
+  while ((got = read(ends[0], buffer, sizeof buffer)) > 0)
+    result.append(buffer, static_cast<size_t>(got));
   close(ends[0]);
   int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
     return "";
   }
   return result;
