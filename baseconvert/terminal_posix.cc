@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "baseconvert/reserved_signals.h"
 #include "baseconvert/terminal.h"
 #include "baseconvert/terminal_text.h"
 
@@ -64,9 +65,9 @@ void EnterRawMode(int when) {
 void OnEndingSignal(int number) {
   int saved_errno = errno;
   GiveBackTerminal(TCSANOW);
-  // The handler was reset to the default on entry: the raised signal takes
-  // effect as soon as this returns (a fault also recurs at once).
-  raise(number);
+  // The handler was reset to the default on entry: the signal sent again
+  // takes effect as soon as this returns (a fault also recurs at once).
+  SendToSelf(number);
   errno = saved_errno;
 }
 
@@ -250,6 +251,7 @@ void Terminal::Start() {
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
     Handle(number, OnEndingSignal, static_cast<int>(SA_RESETHAND));
   }
+  HandleReservedSignals(OnEndingSignal);
   for (int number : kStopSignals) Handle(number, OnStopSignal, SA_RESTART);
   Handle(SIGCONT, OnContinue, SA_RESTART);
   raw_mode_wanted = 1;

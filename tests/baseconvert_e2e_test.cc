@@ -331,7 +331,9 @@ TEST_F(BaseconvertTerminalTest, EverySignalThatEndsTheProgramGivesTheTerminalBac
   std::vector<int> numbers = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
                               SIGUSR1, SIGUSR2,   SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
                               SIGIO,   SIGSTKFLT, SIGPWR,  SIGSYS};
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
+  // From 32: the two below SIGRTMIN are the C library's, but another process
+  // may still send them.
+  for (int number = 32; number <= SIGRTMAX; ++number) numbers.push_back(number);
   for (int number : numbers) {
     SCOPED_TRACE(number);
     Start();
