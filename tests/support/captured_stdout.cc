@@ -17,7 +17,9 @@ std::string CapturedStdout::FreshFile() {
 }
 
 CapturedStdout::CapturedStdout()
-    : temporary_(true), path_(FreshFile()), redirection_(STDOUT_FILENO, path_, O_WRONLY | O_TRUNC) {}
+    : temporary_(true),
+      path_(FreshFile()),
+      redirection_(STDOUT_FILENO, path_, O_WRONLY | O_TRUNC) {}
 
 CapturedStdout::CapturedStdout(const std::string& path)
     : temporary_(false),
