@@ -7,7 +7,7 @@
 #include "commentmeter/scan_source.h"
 #include "console/checks.h"
 #include "console/text_channel.h"
-#include "tests/memory_file.h"
+#include "tests/support/memory_file.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ std::string SampleSource(size_t size) {
 // `size` bytes, the other created empty, and counts the bytes.
 template <typename Pass>
 void OverChannels(benchmark::State& state, Pass pass) {
-  MemoryFile source_file(SampleSource(static_cast<size_t>(state.range(0))));
+  test_support::MemoryFile source_file(SampleSource(static_cast<size_t>(state.range(0))));
   for (auto _ : state) {
-    MemoryFile target_file("");
+    test_support::MemoryFile target_file("");
     console::TextChannel source;
     console::TextChannel target;
     console::CreateForWriting(target, target_file.Path());
@@ -64,7 +64,7 @@ BENCHMARK(BM_CopyBytes)->Arg(1 << 20);
 void BM_ReadInteger(benchmark::State& state) {
   std::string numbers;
   for (int i = 0; i < 10000; ++i) numbers += std::to_string(i * 214748) + "\r\n";
-  MemoryFile file(numbers);
+  test_support::MemoryFile file(numbers);
   for (auto _ : state) {
     console::TextChannel channel;
     console::OpenForReading(channel, file.Path());
@@ -84,7 +84,7 @@ BENCHMARK(BM_ReadInteger);
 // Writes into a channel whose blocks go to an in-memory file.
 template <typename Write>
 void WriteLoop(benchmark::State& state, Write write) {
-  MemoryFile file("");
+  test_support::MemoryFile file("");
   console::TextChannel channel;
   console::CreateForWriting(channel, file.Path());
   int32_t i = 0;

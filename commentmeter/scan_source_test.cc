@@ -1,17 +1,15 @@
 #include "commentmeter/scan_source.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
-#include <cstdio>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "console/failures.h"
 #include "tests/scan_model.h"
+#include "tests/support/read_all.h"
+#include "tests/support/temp_dir.h"
 
 namespace commentmeter {
 namespace {
@@ -27,28 +25,16 @@ void PrintTo(const ScanCase& c, std::ostream* out) { *out << testing::PrintToStr
 
 class ScanSourceTest : public testing::TestWithParam<ScanCase> {
  protected:
-  void SetUp() override {
-    char folder[] = "/tmp/scan-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-  }
-  void TearDown() override {
-    std::remove(Path("source").c_str());
-    std::remove(Path("mirror").c_str());
-    rmdir(folder_.c_str());
-  }
-  std::string Path(const char* name) const { return folder_ + "/" + name; }
-
-  std::string folder_;
+  test_support::TempDir folder_;
 };
 
 // Scans `source` from counts that start at `comment` and `other`; returns
 // the mirror as it stands once both channels are closed.
-std::string ScanFile(const std::string& folder, const std::string& text, int32_t comment,
+std::string ScanFile(const test_support::TempDir& folder, const std::string& text, int32_t comment,
                      int32_t other) {
-  std::string source_path = folder + "/source";
-  std::string mirror_path = folder + "/mirror";
-  std::ofstream(source_path, std::ios::binary) << text;
+  std::string source_path = folder.File("source");
+  std::string mirror_path = folder.File("mirror");
+  folder.Write("source", text);
   console::TextChannel source;
   console::TextChannel mirror;
   console::PendingIOError = 0;
@@ -66,9 +52,7 @@ std::string ScanFile(const std::string& folder, const std::string& text, int32_t
   console::CloseChannel(source);
   console::CloseChannel(mirror);
   EXPECT_EQ(console::PendingIOError, 0);
-  std::stringstream written;
-  written << std::ifstream(mirror_path, std::ios::binary).rdbuf();
-  return written.str();
+  return test_support::ReadAll(mirror_path);
 }
 
 TEST_P(ScanSourceTest, MirrorsAndCounts) {
@@ -148,9 +132,7 @@ TEST_F(ScanSourceTest, ACountFailsAtTheByteThatPassesTheLimit) {
         LimitCase{0, INT32_MAX - 150, code, 151}, LimitCase{7, INT32_MAX, code, 1}}) {
     SCOPED_TRACE(testing::Message() << c.comment << " " << c.other);
     EXPECT_THROW(ScanFile(folder_, c.source, c.comment, c.other), console::EIntOverflow);
-    std::stringstream written;
-    written << std::ifstream(Path("mirror"), std::ios::binary).rdbuf();
-    EXPECT_EQ(written.str(), ExpectedScan(c.source).mirror.substr(0, c.mirror_length));
+    EXPECT_EQ(folder_.Read("mirror"), ExpectedScan(c.source).mirror.substr(0, c.mirror_length));
     bool in_comment = c.source[0] == '{';
     EXPECT_EQ(CommentCount, in_comment ? INT32_MAX : c.comment);
     EXPECT_EQ(OtherCount, in_comment ? c.other : INT32_MAX);

@@ -1,17 +1,14 @@
 #include "console/failure_report.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "console/failures.h"
 #include "console/text_channel.h"
+#include "tests/support/captured_console_output.h"
 
 namespace console {
 namespace {
@@ -102,40 +99,15 @@ TEST(LocateAddressTest, AddressOutsideAnyModule) {
   EXPECT_EQ(offset, 0x4000u);
 }
 
-// Runs `action` with standard output on `path` and the standard channels
-// bound afresh.
-void WithStandardOutputOn(const char* path, void (*action)()) {
-  std::fflush(stdout);
-  int saved = dup(STDOUT_FILENO);
-  int target = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  dup2(target, STDOUT_FILENO);
-  close(target);
-  BindStandardChannels();
-  action();
-  CloseChannel(StandardOutput());
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  BindStandardChannels();
-}
-
-const void* report_address = nullptr;
-
 TEST(WriteFailureReportTest, TwoLinesOnStandardOutput) {
-  char name[] = "/tmp/console_report.XXXXXX";
-  int fd = mkstemp(name);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  report_address = HereInCode();
-  PendingIOError = 0;
-  WithStandardOutputOn(name, [] {
-    WriteText(StandardOutput(), "partial ");
-    EIntOverflow failure(FailureMessage(kFailureIntOverflow));
-    failure.SetAddress(report_address);
-    WriteFailureReport(failure);
-  });
-  std::ifstream in(name, std::ios::binary);
-  std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  unlink(name);
+  const void* report_address = HereInCode();
+  test_support::CapturedConsoleOutput output;
+  ASSERT_TRUE(output.ok());
+  WriteText(StandardOutput(), "partial ");
+  EIntOverflow failure(FailureMessage(kFailureIntOverflow));
+  failure.SetAddress(report_address);
+  WriteFailureReport(failure);
+  std::string written = output.Text();
   char module_name[261];
   uint32_t offset = 0;
   LocateAddress(report_address, module_name, &offset);
@@ -147,11 +119,12 @@ TEST(WriteFailureReportTest, TwoLinesOnStandardOutput) {
 }
 
 TEST(WriteFailureReportTest, AFailedReportLeavesNothingPending) {
-  PendingIOError = 0;
-  WithStandardOutputOn("/dev/full", [] {
+  {
+    test_support::CapturedConsoleOutput output("/dev/full");
+    ASSERT_TRUE(output.ok());
     EIntOverflow failure(FailureMessage(kFailureIntOverflow));
     EXPECT_NO_THROW(WriteFailureReport(failure));
-  });
+  }
   EXPECT_EQ(PendingIOError, 0);
 }
 

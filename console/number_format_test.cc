@@ -1,35 +1,22 @@
 // WriteInteger and WriteReal as a program sees them: the bytes that reach a
 // file, blanks included.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <string>
 
 #include "console/text_channel.h"
+#include "tests/support/written_through.h"
 
 namespace console {
 namespace {
 
 // What one write leaves in a freshly created file.
 std::string Written(const std::function<void(TextChannel&)>& write) {
-  char name[] = "/tmp/console_number.XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) return "<no temp file>";
-  close(fd);
-  PendingIOError = 0;
-  TextChannel channel;
-  CreateForWriting(channel, name);
-  write(channel);
-  CloseChannel(channel);
-  std::ifstream in(name, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  unlink(name);
+  std::string bytes = test_support::WrittenThrough(write);
   if (PendingIOError != 0) return "<I/O error " + std::to_string(PendingIOError) + ">";
   return bytes;
 }

@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "console/platform.h"
+#include "tests/support/pty_pair.h"
 
 namespace platform {
 namespace {
@@ -72,27 +72,14 @@ TEST(GetFileTypeTest, CharacterDevicesDisksPipesAndTheRest) {
 class TerminalReadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    terminal_ = CreateFile(ptsname(master_), Access::kRead);
+    terminal_ = CreateFile(pty_.path().c_str(), Access::kRead);
     ASSERT_NE(terminal_, kInvalidHandle);
-    struct termios settings;
-    ASSERT_EQ(tcgetattr(terminal_, &settings), 0);
-    settings.c_lflag |= ICANON;
-    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &settings), 0);
+    pty_.WholeLinesWithoutEcho();
   }
 
-  void TearDown() override {
-    CloseHandle(terminal_);
-    close(master_);
-  }
+  void TearDown() override { CloseHandle(terminal_); }
 
-  void Type(const std::string& keys) const {
-    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
+  void Type(const std::string& keys) const { ASSERT_TRUE(pty_.Type(keys)); }
 
   std::string Read(int32_t capacity) const {
     char buffer[128];
@@ -101,7 +88,7 @@ class TerminalReadTest : public ::testing::Test {
     return std::string(buffer, static_cast<size_t>(count < 0 ? 0 : count));
   }
 
-  int master_ = -1;
+  test_support::PtyPair pty_;
   Handle terminal_ = kInvalidHandle;
 };
 

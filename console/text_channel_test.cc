@@ -8,29 +8,29 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "tests/unprivileged.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/read_all.h"
+#include "tests/support/redirection.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace console {
 namespace {
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test_support::RunUnprivileged;
+
+std::string Contents(const std::string& path) { return test_support::ReadAll(path); }
 
 off_t SizeOf(const std::string& path) {
   struct stat info;
@@ -55,24 +55,15 @@ class ChannelTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { signal(SIGPIPE, SIG_IGN); }
 
-  void SetUp() override {
-    char name[] = "/tmp/console_channel.XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    PendingIOError = 0;
-  }
+  void SetUp() override { PendingIOError = 0; }
 
-  void TearDown() override {
-    std::filesystem::remove_all(dir_);
-    PendingIOError = 0;
-  }
+  void TearDown() override { PendingIOError = 0; }
 
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return dir_.File(name); }
 
   std::string MakeFile(const std::string& name, const std::string& bytes) const {
-    std::string path = Path(name);
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    dir_.Write(name, bytes);
+    return Path(name);
   }
 
   // A reading channel on a file holding `bytes`.
@@ -82,7 +73,7 @@ class ChannelTest : public ::testing::Test {
     ASSERT_EQ(channel.mode, ChannelMode::kInput);
   }
 
-  std::string dir_;
+  test_support::TempDir dir_;
 };
 
 // Reading single bytes.
@@ -550,34 +541,18 @@ class ConsoleTest : public ChannelTest {
  protected:
   void SetUp() override {
     ChannelTest::SetUp();
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    terminal_ = ptsname(master_);
-    slave_ = open(terminal_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(slave_, 0);
-    struct termios settings;
-    ASSERT_EQ(tcgetattr(slave_, &settings), 0);
-    settings.c_lflag |= ICANON;
-    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // bytes go out untranslated
-    ASSERT_EQ(tcsetattr(slave_, TCSANOW, &settings), 0);
-  }
-
-  void TearDown() override {
-    close(slave_);
-    close(master_);
-    ChannelTest::TearDown();
+    pty_.WholeLinesWithoutEcho();
+    pty_.UntranslatedOutput();
+    terminal_ = pty_.path();
   }
 
   // What the terminal shows, once at least `count` bytes are there.
   std::string Shown(size_t count) const {
     std::string shown;
     char buffer[256];
-    struct pollfd ready = {master_, POLLIN, 0};
+    struct pollfd ready = {pty_.master(), POLLIN, 0};
     while (shown.size() < count && poll(&ready, 1, 10000) == 1) {
-      ssize_t got = read(master_, buffer, sizeof buffer);
+      ssize_t got = read(pty_.master(), buffer, sizeof buffer);
       if (got <= 0) break;
       shown.append(buffer, static_cast<size_t>(got));
     }
@@ -585,16 +560,13 @@ class ConsoleTest : public ChannelTest {
   }
 
   bool NothingShown() const {
-    struct pollfd ready = {master_, POLLIN, 0};
+    struct pollfd ready = {pty_.master(), POLLIN, 0};
     return poll(&ready, 1, 0) == 0;
   }
 
-  void Type(const std::string& keys) const {
-    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
+  void Type(const std::string& keys) const { ASSERT_TRUE(pty_.Type(keys)); }
 
-  int master_ = -1;
-  int slave_ = -1;
+  test_support::PtyPair pty_;
   std::string terminal_;
 };
 
@@ -649,22 +621,14 @@ class StandardChannelTest : public ChannelTest {
  protected:
   // Puts `path` (opened with `flags`) on descriptor `fd` until Restore.
   void Redirect(int fd, const std::string& path, int flags) {
-    std::fflush(stdout);
-    fd_ = fd;
-    saved_ = dup(fd);
-    int replacement = open(path.c_str(), flags | O_CLOEXEC, 0600);
-    ASSERT_GE(replacement, 0);
-    dup2(replacement, fd);
-    close(replacement);
+    redirection_.emplace(fd, path, flags);
+    ASSERT_TRUE(redirection_->ok());
     BindStandardChannels();
   }
 
   void Restore() {
-    if (saved_ < 0) return;
-    std::fflush(stdout);
-    dup2(saved_, fd_);
-    close(saved_);
-    saved_ = -1;
+    if (!redirection_) return;
+    redirection_.reset();
     BindStandardChannels();
   }
 
@@ -673,8 +637,7 @@ class StandardChannelTest : public ChannelTest {
     ChannelTest::TearDown();
   }
 
-  int fd_ = -1;
-  int saved_ = -1;
+  std::optional<test_support::Redirection> redirection_;
 };
 
 TEST_F(StandardChannelTest, StandardInputOpensOnFirstReadAndClosesSilently) {
@@ -749,7 +712,7 @@ TEST_F(StandardChannelTest, AnEmptyPathStandsForTheStandardStream) {
 }
 
 TEST_F(StandardChannelTest, StandardOutputOfNoKnownTypeIs105) {
-  Redirect(STDOUT_FILENO, dir_, O_RDONLY | O_DIRECTORY);
+  Redirect(STDOUT_FILENO, dir_.path(), O_RDONLY | O_DIRECTORY);
   TextChannel& output = StandardOutput();
   WriteText(output, "lost");
   int32_t code = PendingIOError;
@@ -836,11 +799,11 @@ TEST_F(ChannelTest, PathHoldingAByteZeroIs123) {
 
 TEST_F(ChannelTest, DirectoryIs5) {
   TextChannel channel;
-  OpenForReading(channel, dir_);
+  OpenForReading(channel, dir_.path());
   EXPECT_EQ(PendingIOError, 5);
   EXPECT_EQ(channel.mode, ChannelMode::kClosed);
   PendingIOError = 0;
-  CreateForWriting(channel, dir_);
+  CreateForWriting(channel, dir_.path());
   EXPECT_EQ(PendingIOError, 5);
   EXPECT_EQ(channel.mode, ChannelMode::kClosed);
 }
@@ -849,7 +812,7 @@ TEST_F(ChannelTest, UnreadableFileIs5) {
   std::string path = MakeFile("secret", "x");
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
   // Only the file's own bits may stand in the way.
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
   std::string codes = RunUnprivileged([&] {
     TextChannel channel;
     OpenForReading(channel, path);

@@ -7,7 +7,7 @@
 
 #include "console/integer_token.h"
 #include "console/text_channel.h"
-#include "tests/memory_file.h"
+#include "tests/support/memory_file.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ bool ModelNext(const std::string& data, size_t& position, Token* token) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string data(reinterpret_cast<const char*>(bytes), size);
-  MemoryFile file(data);
+  test_support::MemoryFile file(data);
   console::TextChannel channel;
   console::PendingIOError = 0;
   console::OpenForReading(channel, file.Path());

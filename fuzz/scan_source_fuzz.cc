@@ -6,13 +6,13 @@
 
 #include "commentmeter/scan_source.h"
 #include "console/text_channel.h"
-#include "tests/memory_file.h"
 #include "tests/scan_model.h"
+#include "tests/support/memory_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string source(reinterpret_cast<const char*>(bytes), size);
-  MemoryFile source_file(source);
-  MemoryFile mirror_file("");
+  test_support::MemoryFile source_file(source);
+  test_support::MemoryFile mirror_file("");
   console::TextChannel source_channel;
   console::TextChannel mirror_channel;
   console::PendingIOError = 0;

@@ -1,15 +1,12 @@
 #include "numbertables/number_tables.h"
 
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "console/failures.h"
 #include "console/text_channel.h"
+#include "tests/support/captured_console_output.h"
 
 namespace numbertables {
 namespace {
@@ -71,49 +68,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, CollatzStepsTest,
                                          FunctionCase{27, 111}, FunctionCase{97, 118},
                                          FunctionCase{99, 25}));
 
-// Binds standard output to a temporary file while it lives; Text() ends the
-// capture and returns what the program wrote.
+// Standard output on a temporary file while it lives; Text() ends the
+// capture and returns what the program wrote, with no I/O error pending.
 class CapturedOutput {
  public:
-  CapturedOutput() {
-    char path[] = "/tmp/number-tables-XXXXXX";
-    file_ = mkstemp(path);
-    path_ = path;
-    fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    dup2(file_, STDOUT_FILENO);
-    console::BindStandardChannels();
-    console::PendingIOError = 0;
-  }
-  ~CapturedOutput() {
-    Restore();
-    unlink(path_.c_str());
-  }
-  CapturedOutput(const CapturedOutput&) = delete;
-  CapturedOutput& operator=(const CapturedOutput&) = delete;
-
   std::string Text() {
-    console::CloseChannel(console::StandardOutput());
+    std::string text = captured_.Text();
     EXPECT_EQ(console::PendingIOError, 0);
-    Restore();
-    std::stringstream text;
-    text << std::ifstream(path_, std::ios::binary).rdbuf();
-    return text.str();
+    return text;
   }
 
  private:
-  void Restore() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-    close(file_);
-    saved_ = -1;
-    console::BindStandardChannels();
-  }
-
-  int file_ = -1;
-  int saved_ = -1;
-  std::string path_;
+  test_support::CapturedConsoleOutput captured_;
 };
 
 TEST(PrintTest, DigitCubeNumbersWithoutBlanks) {

@@ -1,15 +1,14 @@
 #include "primefactors/factorise.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <fstream>
+#include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/written_through.h"
 
 namespace primefactors {
 namespace {
@@ -164,39 +163,20 @@ TEST(FindFactorsTest, HandOverFromTrialDivisionMatchesThePlainLoop) {
   }
 }
 
-// Factorise writes through a channel on a temporary file.
-class FactoriseTest : public testing::Test {
- protected:
-  void SetUp() override {
-    char path[] = "/tmp/factorise-XXXXXX";
-    int file = mkstemp(path);
-    ASSERT_GE(file, 0);
-    close(file);
-    path_ = path;
-    console::PendingIOError = 0;
-    console::CreateForWriting(channel_, path_);
-    ASSERT_EQ(console::PendingIOError, 0);
-  }
-  void TearDown() override { unlink(path_.c_str()); }
-
-  std::string Written() {
-    console::CloseChannel(channel_);
-    EXPECT_EQ(console::PendingIOError, 0);
-    std::stringstream text;
-    text << std::ifstream(path_, std::ios::binary).rdbuf();
-    return text.str();
-  }
-
-  console::TextChannel channel_;
-  std::string path_;
-};
+// What the Factorise calls of `write` leave in a file, with no I/O error
+// pending.
+std::string Written(const std::function<void(console::TextChannel&)>& write) {
+  std::string text = test_support::WrittenThrough(write);
+  EXPECT_EQ(console::PendingIOError, 0);
+  return text;
+}
 
 struct LineCase {
   int32_t n;
   std::string line;
 };
 
-TEST_F(FactoriseTest, WritesTheFactorLines) {
+TEST(FactoriseTest, WritesTheFactorLines) {
   const LineCase cases[] = {
       {1, "\r\n"},
       {2, " 2\r\n"},
@@ -213,23 +193,25 @@ TEST_F(FactoriseTest, WritesTheFactorLines) {
       {2147483647, " 2147483647\r\n"},
   };
   std::string expected;
-  for (const LineCase& c : cases) {
-    Factorise(channel_, c.n);
-    expected += c.line;
-  }
-  EXPECT_EQ(Written(), expected);
+  for (const LineCase& c : cases) expected += c.line;
+  EXPECT_EQ(Written([&](console::TextChannel& channel) {
+              for (const LineCase& c : cases) Factorise(channel, c.n);
+            }),
+            expected);
 }
 
 // The bytes, not only the factors, are the plain loop's.
-TEST_F(FactoriseTest, WritesWhatThePlainLoopPrints) {
+TEST(FactoriseTest, WritesWhatThePlainLoopPrints) {
   std::string expected;
-  std::mt19937 random(7);
-  for (int32_t i = 0; i < 20'000 / kScale; ++i) {
-    int32_t n = i < 10'000 / kScale ? i + 1 : static_cast<int32_t>(random() % INT32_MAX) + 1;
-    Factorise(channel_, n);
-    expected += LineOf(PlainLoopFactors(n));
-  }
-  EXPECT_EQ(Written(), expected);
+  std::string written = Written([&](console::TextChannel& channel) {
+    std::mt19937 random(7);
+    for (int32_t i = 0; i < 20'000 / kScale; ++i) {
+      int32_t n = i < 10'000 / kScale ? i + 1 : static_cast<int32_t>(random() % INT32_MAX) + 1;
+      Factorise(channel, n);
+      expected += LineOf(PlainLoopFactors(n));
+    }
+  });
+  EXPECT_EQ(written, expected);
 }
 
 }  // namespace

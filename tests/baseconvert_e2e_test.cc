@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "tests/process.h"
+#include "tests/support/read_all.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ std::string Dialogue(const std::string& source, const std::string& digits,
 Outcome Converse(const std::string& input) {
   Launch launch;
   launch.program = Program();
-  launch.input = input;
+  launch.input = e2e::Stdin::Text(input);
   return e2e::Run(launch);
 }
 
@@ -97,8 +99,7 @@ long StatusField(pid_t pid, const std::string& name) {
 
 // The one-letter state of a process: "T" while stopped, "S" while waiting.
 std::string ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::string text = test_support::ReadAll("/proc/" + std::to_string(pid) + "/stat");
   size_t end_of_name = text.rfind(')');
   return end_of_name == std::string::npos ? "" : text.substr(end_of_name + 2, 1);
 }
@@ -122,7 +123,7 @@ TEST(BaseconvertPipeTest, EndOfInputEndsTheWaitForEnter) {
 TEST(BaseconvertPipeTest, ClosedInputGivesZeroesAndNoHang) {
   Launch launch;
   launch.program = Program();
-  launch.close_stdin = true;
+  launch.input = e2e::Stdin::Closed();
   Outcome outcome = e2e::Run(launch);
   // Both bases read as 0, so the conversion divides by zero.
   std::string shown = kFirstPrompt + kSecondPrompt + kThirdPrompt + " in het 0-tallig stelsel is ";
@@ -214,7 +215,7 @@ class BaseconvertTerminalTest : public ::testing::Test {
     TypeAndSee("", kSecondPrompt);
   }
 
-  e2e::TempDir dir_;
+  test_support::TempDir dir_;
   std::unique_ptr<PtySession> session_;
 };
 
@@ -475,7 +476,7 @@ TEST_F(BaseconvertTerminalTest, RefusedReportLeavesTheExitCode) {
 // signal gives the terminal back to the shell before the program stops; fg
 // brings raw mode back, and the dialogue goes on where it was.
 TEST(BaseconvertJobControlTest, StopAndContinueFromAnInteractiveShell) {
-  e2e::TempDir dir;
+  test_support::TempDir dir;
   PtySession shell("/bin/sh", e2e::PtyLaunch{.args = {"-i"}, .cwd = dir.path()});
   // The quotes keep the echo of the typed line from matching.
   shell.Type("echo rea''dy\n");

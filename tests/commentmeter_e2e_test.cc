@@ -16,13 +16,17 @@
 #include <thread>
 
 #include "tests/process.h"
-#include "tests/unprivileged.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
 using e2e::Launch;
 using e2e::Outcome;
-using e2e::TempDir;
+using e2e::Stdin;
+using e2e::Stdout;
+using test_support::RunUnprivileged;
+using test_support::TempDir;
 
 const std::string kPrompt = "welk programma is te beoordelen : ";
 
@@ -41,7 +45,7 @@ Launch InFolder(const TempDir& dir, const std::string& input) {
   Launch launch;
   launch.program = e2e::ProgramPath("commentmeter");
   launch.cwd = dir.path();
-  launch.input = input;
+  launch.input = Stdin::Text(input);
   return launch;
 }
 
@@ -370,12 +374,12 @@ TEST(CommentmeterTest, RedirectedOutputArrivesAtTheEnd) {
   TempDir dir;
   dir.Write("p.dpr", "{a}b");
   Launch launch = InFolder(dir, "p\r\n\r\n");
-  launch.stdout_path = dir.File("out.txt");
+  launch.output = Stdout::File(dir.File("out.txt"));
   Outcome outcome = e2e::Run(launch);
   EXPECT_EQ(outcome.exit_code, 0);
   EXPECT_EQ(dir.Read("out.txt"), kPrompt + Report("      4", "      3", "  75.0"));
 
-  launch.input = "missing\r\n";
+  launch.input = Stdin::Text("missing\r\n");
   e2e::Run(launch);
   EXPECT_TRUE(std::regex_match(dir.Read("out.txt"),
                                std::regex(kPrompt + FailurePattern("EInOutError", "File not found"))));
@@ -454,13 +458,13 @@ TEST(CommentmeterTest, UnusableStandardStreams) {
   TempDir dir;
   dir.Write("p.dpr", "x");
   Launch full = InFolder(dir, "p\r\n\r\n");
-  full.stdout_path = "/dev/full";
+  full.output = Stdout::File("/dev/full");
   Outcome on_full = e2e::Run(full);
   EXPECT_EQ(on_full.exit_code, 1);
   EXPECT_EQ(on_full.err, "");
 
   Launch closed = InFolder(dir, "p\r\n\r\n");
-  closed.close_stdout = true;
+  closed.output = Stdout::Closed();
   Outcome on_closed = e2e::Run(closed);
   EXPECT_EQ(on_closed.exit_code, 1);
   EXPECT_EQ(on_closed.err, "");
@@ -468,15 +472,15 @@ TEST(CommentmeterTest, UnusableStandardStreams) {
   EXPECT_FALSE(dir.Exists("p.cmt"));
 
   Launch no_input = InFolder(dir, "");
-  no_input.close_stdin = true;
+  no_input.input = Stdin::Closed();
   ExpectFailure(e2e::Run(no_input), kPrompt, "EInOutError", "I/O error 6");
 
   Launch folder_input = InFolder(dir, "");
-  folder_input.stdin_path = dir.path();
+  folder_input.input = Stdin::File(dir.path());
   ExpectFailure(e2e::Run(folder_input), kPrompt, "EInOutError", "File access denied");
 
   Launch early_reader = InFolder(dir, "p\r\n\r\n");
-  early_reader.read_stdout_bytes = 10;
+  early_reader.output = Stdout::ReaderThatStopsAfter(10);
   Outcome cut = e2e::Run(early_reader);
   EXPECT_EQ(cut.out, kPrompt.substr(0, 10));
   EXPECT_EQ(cut.err, "");

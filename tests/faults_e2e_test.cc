@@ -12,13 +12,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/process.h"
+#include "tests/support/read_all.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -145,8 +146,7 @@ class Child {
     // "<pid> (<name>) <state> ...", the name being the program's once it runs.
     std::string running = "(" + name_ + ") S ";
     for (int tries = 0; tries < 5000; ++tries) {
-      std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-      std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+      std::string text = test_support::ReadAll("/proc/" + std::to_string(pid_) + "/stat");
       if (text.find(running) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -306,7 +306,7 @@ e2e::Outcome RunWith(const std::string& program, const std::string& input, rlim_
 
 TEST_P(SmallStackTest, RunsAsWithTheUsualStack) {
   const SmallStackCase& c = GetParam();
-  e2e::TempDir dir;
+  test_support::TempDir dir;
   dir.Write("s.dpr", "{ comment } code\r\n");
   std::string input = std::regex_replace(c.input, std::regex("%s"), dir.path());
   std::string program = e2e::ProgramPath(c.program);

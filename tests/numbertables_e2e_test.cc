@@ -8,26 +8,25 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "tests/process.h"
+#include "tests/support/read_all.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using e2e::Launch;
 using e2e::Outcome;
-using e2e::TempDir;
+using e2e::Stdin;
+using e2e::Stdout;
+using test_support::TempDir;
 
 // The 127 lines, CR LF each, as a user sees them.
 std::string Expected() {
-  std::ifstream file(std::string(TEST_DATA_DIR) + "/numbertables_expected.txt", std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return test_support::ReadAll(std::string(TEST_DATA_DIR) + "/numbertables_expected.txt");
 }
 
 // The expected output up to and including the line that starts with `last`.
@@ -48,7 +47,7 @@ class WholeOutputTest : public testing::TestWithParam<std::string> {};
 TEST_P(WholeOutputTest, PrintsTheThreeTables) {
   Launch launch;
   launch.program = e2e::ProgramPath("numbertables");
-  launch.input = GetParam();
+  launch.input = Stdin::Text(GetParam());
   Outcome outcome = e2e::Run(launch);
   EXPECT_EQ(outcome.out, Expected());
   EXPECT_EQ(outcome.err, "");
@@ -88,8 +87,8 @@ TEST(NumbertablesTest, OutputToAFileGoesInBlocksOf128Bytes) {
   });
   Launch launch;
   launch.program = e2e::ProgramPath("numbertables");
-  launch.stdin_path = fifo;
-  launch.stdout_path = out;
+  launch.input = Stdin::File(fifo);
+  launch.output = Stdout::File(out);
   Outcome outcome = e2e::Run(launch);
   user.join();
   // 80 bytes wait in the buffer at the first pause, 201 at the second and
@@ -139,7 +138,7 @@ TEST(NumbertablesTest, FailedReadEndsWithTheFailureReport) {
   TempDir dir;
   Launch launch;
   launch.program = e2e::ProgramPath("numbertables");
-  launch.stdin_path = dir.path();
+  launch.input = Stdin::File(dir.path());
   Outcome outcome = e2e::Run(launch);
   std::string report =
       outcome.out.substr(std::min(outcome.out.size(), ExpectedThrough("407").size()));

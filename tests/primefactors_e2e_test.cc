@@ -17,7 +17,7 @@ const std::string P = "Type nu a in : ";
 Outcome Dialogue(const std::string& input) {
   Launch launch;
   launch.program = e2e::ProgramPath("primefactors");
-  launch.input = input;
+  launch.input = e2e::Stdin::Text(input);
   return e2e::Run(launch);
 }
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -10,10 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace e2e {
@@ -67,8 +62,8 @@ Outcome Run(const Launch& launch) {
   int out_pipe[2] = {-1, -1};
   int err_pipe[2];
   if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
-  bool feed_input = !launch.close_stdin && launch.stdin_path.empty();
-  bool capture_out = !launch.close_stdout && launch.stdout_path.empty();
+  bool feed_input = launch.input.kind == Stdin::Kind::kText;
+  bool capture_out = launch.output.kind == Stdout::Kind::kPipe;
   if (feed_input && pipe(in_pipe) != 0) throw std::runtime_error("pipe");
   if (capture_out && pipe(out_pipe) != 0) throw std::runtime_error("pipe");
 
@@ -79,15 +74,15 @@ Outcome Run(const Launch& launch) {
     if (feed_input) {
       close(in_pipe[1]);
       in = in_pipe[0];
-    } else if (!launch.stdin_path.empty()) {
-      in = open(launch.stdin_path.c_str(), O_RDONLY);
+    } else if (launch.input.kind == Stdin::Kind::kFile) {
+      in = open(launch.input.path.c_str(), O_RDONLY);
       if (in < 0) _exit(126);
     }
     if (capture_out) {
       close(out_pipe[0]);
       out = out_pipe[1];
-    } else if (!launch.stdout_path.empty()) {
-      out = open(launch.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else if (launch.output.kind == Stdout::Kind::kFile) {
+      out = open(launch.output.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0) _exit(126);
     }
     close(err_pipe[0]);
@@ -106,7 +101,7 @@ Outcome Run(const Launch& launch) {
   int err_fd = err_pipe[0];
   if (in_fd != -1) {
     SetNonBlocking(in_fd);
-    if (launch.input.empty()) {
+    if (launch.input.text.empty()) {
       close(in_fd);
       in_fd = -1;
     }
@@ -131,9 +126,10 @@ Outcome Run(const Launch& launch) {
       if (fds[i].revents == 0) continue;
       int fd = fds[i].fd;
       if (fd == in_fd) {
-        ssize_t n = write(in_fd, launch.input.data() + written, launch.input.size() - written);
+        const std::string& text = launch.input.text;
+        ssize_t n = write(in_fd, text.data() + written, text.size() - written);
         if (n > 0) written += static_cast<size_t>(n);
-        if (n < 0 || written == launch.input.size()) {
+        if (n < 0 || written == text.size()) {
           close(in_fd);
           in_fd = -1;
         }
@@ -148,9 +144,8 @@ Outcome Run(const Launch& launch) {
       }
       std::string& target = fd == out_fd ? outcome.out : outcome.err;
       target.append(buffer, static_cast<size_t>(n));
-      if (fd == out_fd && launch.read_stdout_bytes >= 0 &&
-          outcome.out.size() >= static_cast<size_t>(launch.read_stdout_bytes)) {
-        outcome.out.resize(static_cast<size_t>(launch.read_stdout_bytes));
+      if (fd == out_fd && outcome.out.size() >= launch.output.read_limit) {
+        outcome.out.resize(launch.output.read_limit);
         close(out_fd);
         out_fd = -1;
       }
@@ -172,70 +167,33 @@ Outcome Run(const Launch& launch) {
   return outcome;
 }
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/e2e-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  // Tests may take rights away; give them back so that removal works.
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDir::File(std::string_view name) const { return path_ + "/" + std::string(name); }
-
-void TempDir::Write(std::string_view name, std::string_view content) const {
-  std::ofstream file(File(name), std::ios::binary);
-  file.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
-
-std::string TempDir::Read(std::string_view name) const {
-  std::ifstream file(File(name), std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
-bool TempDir::Exists(std::string_view name) const {
-  return std::filesystem::exists(std::filesystem::symlink_status(File(name)));
-}
-
 PtySession::PtySession(const std::string& program, const std::string& cwd)
     : PtySession(program, PtyLaunch{.args = {}, .cwd = cwd}) {}
 
 PtySession::PtySession(const std::string& program, const PtyLaunch& launch) {
-  if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
-    throw std::runtime_error("openpty");
-  }
-  // The terminal passes the program's bytes on unchanged (no LF to CR LF), so
-  // that tests see exactly what the program wrote.
-  struct termios settings {};
-  tcgetattr(slave_, &settings);
-  settings.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
-  tcsetattr(slave_, TCSANOW, &settings);
+  // The terminal passes the program's bytes on unchanged, so that tests see
+  // exactly what the program wrote.
+  pty_.UntranslatedOutput();
+  int slave = pty_.terminal();
   int err_pipe[2];
   if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
   pid_ = fork();
   if (pid_ == 0) {
-    close(master_);
+    close(pty_.master());
     setsid();
-    ioctl(slave_, TIOCSCTTY, 0);
-    dup2(slave_, 0);
-    dup2(launch.standard_output == -1 ? slave_ : launch.standard_output, 1);
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(launch.standard_output == -1 ? slave : launch.standard_output, 1);
     // Standard error stays off the terminal so a test can see it is unused.
     close(err_pipe[0]);
     dup2(err_pipe[1], 2);
     close(err_pipe[1]);
-    if (slave_ > 2) close(slave_);
+    if (slave > 2) close(slave);
     ExecProgram(program, launch.cwd, launch.args);
   }
   close(err_pipe[1]);
   err_ = err_pipe[0];
-  SetNonBlocking(master_);
+  SetNonBlocking(pty_.master());
   SetNonBlocking(err_);
 }
 
@@ -244,33 +202,18 @@ PtySession::~PtySession() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  close(master_);
-  close(slave_);
   close(err_);
 }
 
-void PtySession::Type(std::string_view keys) {
-  size_t done = 0;
-  auto start = Clock::now();
-  // A program that stops reading fills the terminal's queue; give up then.
-  while (done < keys.size() && ElapsedMs(start) < 10000) {
-    ssize_t n = write(master_, keys.data() + done, keys.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else {
-      struct pollfd request = {master_, POLLOUT, 0};
-      poll(&request, 1, 100);
-    }
-  }
-}
+void PtySession::Type(std::string_view keys) { pty_.Type(keys); }
 
 bool PtySession::ReadSome(int timeout_ms) {
-  struct pollfd request = {master_, POLLIN, 0};
+  struct pollfd request = {pty_.master(), POLLIN, 0};
   if (poll(&request, 1, timeout_ms) <= 0) return false;
   char buffer[4096];
   ssize_t err_count = read(err_, buffer, sizeof(buffer));
   if (err_count > 0) error_output_.append(buffer, static_cast<size_t>(err_count));
-  ssize_t n = read(master_, buffer, sizeof(buffer));
+  ssize_t n = read(pty_.master(), buffer, sizeof(buffer));
   if (n <= 0) return false;
   output_.append(buffer, static_cast<size_t>(n));
   return true;
@@ -316,7 +259,7 @@ void PtySession::Signal(int signal_number) { kill(pid_, signal_number); }
 
 struct termios PtySession::Settings() const {
   struct termios settings {};
-  tcgetattr(slave_, &settings);
+  tcgetattr(pty_.terminal(), &settings);
   return settings;
 }
 

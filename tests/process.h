@@ -5,9 +5,13 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "tests/support/pty_pair.h"
 
 namespace e2e {
 
@@ -21,40 +25,48 @@ struct Outcome {
   int signal = 0;
 };
 
+// What a launched program has as standard input: one of these.
+struct Stdin {
+  enum class Kind { kText, kFile, kClosed };
+  // `text` written to a pipe, which is then closed.
+  static Stdin Text(std::string text) { return {Kind::kText, std::move(text), {}}; }
+  // The file at `path`, opened for reading.
+  static Stdin File(std::string path) { return {Kind::kFile, {}, std::move(path)}; }
+  static Stdin Closed() { return {Kind::kClosed, {}, {}}; }
+
+  Kind kind = Kind::kText;
+  std::string text;
+  std::string path;
+};
+
+// What a launched program has as standard output: one of these.
+struct Stdout {
+  enum class Kind { kPipe, kFile, kClosed };
+  // A pipe whose bytes end up in Outcome::out.
+  static Stdout Pipe() { return {}; }
+  // The file at `path`, created or emptied.
+  static Stdout File(std::string path) { return {Kind::kFile, std::move(path), kAll}; }
+  static Stdout Closed() { return {Kind::kClosed, {}, kAll}; }
+  // A pipe whose reader takes `bytes` bytes (into Outcome::out), then
+  // closes its end.
+  static Stdout ReaderThatStopsAfter(size_t bytes) { return {Kind::kPipe, {}, bytes}; }
+
+  static constexpr size_t kAll = SIZE_MAX;
+  Kind kind = Kind::kPipe;
+  std::string path;
+  size_t read_limit = kAll;  // kPipe: how much the reader takes
+};
+
 struct Launch {
   std::string program;
   std::vector<std::string> args;  // after the program name; the programs take none
-  std::string input;        // written to a pipe on standard input, then closed
-  std::string cwd;          // empty: the test's own working folder
-  std::string stdin_path;   // when set: standard input opened from this file
-  std::string stdout_path;  // when set: standard output written to this file
-  bool close_stdin = false;
-  bool close_stdout = false;
-  // When set, standard output is a pipe whose reader stops after this many
-  // bytes and closes its end.
-  int read_stdout_bytes = -1;
+  std::string cwd;                // empty: the test's own working folder
+  Stdin input = Stdin::Text("");
+  Stdout output = Stdout::Pipe();
   int timeout_ms = 30000;
 };
 
 Outcome Run(const Launch& launch);
-
-// A folder of its own for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(std::string_view name) const;
-  void Write(std::string_view name, std::string_view content) const;
-  std::string Read(std::string_view name) const;
-  bool Exists(std::string_view name) const;
-
- private:
-  std::string path_;
-};
 
 // How a program on a pseudo-terminal is started, beyond its path.
 struct PtyLaunch {
@@ -94,8 +106,7 @@ class PtySession {
  private:
   bool ReadSome(int timeout_ms);
 
-  int master_ = -1;
-  int slave_ = -1;
+  test_support::PtyPair pty_;
   int err_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;

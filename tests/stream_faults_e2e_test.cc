@@ -16,17 +16,20 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "tests/process.h"
+#include "tests/support/read_all.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using e2e::Launch;
 using e2e::Outcome;
-using e2e::TempDir;
+using e2e::Stdin;
+using e2e::Stdout;
+using test_support::TempDir;
 // File name and contents.
 using Files = std::map<std::string, std::string>;
 
@@ -88,12 +91,8 @@ const std::string kFirstTable =
     "Dit zijn de getallen wavan de cijfes^3 het getal zelf zijn\r\n153\r\n370\r\n371\r\n407\r\n";
 
 std::string AllTables() {
-  std::ifstream file(
-      std::filesystem::path(__FILE__).parent_path() / "data/numbertables_expected.txt",
-      std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return test_support::ReadAll(
+      (std::filesystem::path(__FILE__).parent_path() / "data/numbertables_expected.txt").string());
 }
 
 // primefactors
@@ -215,18 +214,19 @@ void Feed(int fd, const std::string& bytes) {
 // a reader running on its own would race with them.)
 Outcome RunWithReaderThatStops(Launch launch, const Case& c, const TempDir& streams) {
   signal(SIGPIPE, SIG_IGN);  // feeding a program that has ended
-  launch.stdin_path = streams.File("in");
-  launch.stdout_path = streams.File("out");
-  if (mkfifo(launch.stdin_path.c_str(), 0600) != 0 ||
-      mkfifo(launch.stdout_path.c_str(), 0600) != 0) {
+  std::string in = streams.File("in");
+  std::string out = streams.File("out");
+  launch.input = Stdin::File(in);
+  launch.output = Stdout::File(out);
+  if (mkfifo(in.c_str(), 0600) != 0 || mkfifo(out.c_str(), 0600) != 0) {
     ADD_FAILURE() << "mkfifo";
     return {};
   }
   Outcome outcome;
   std::thread program([&] { outcome = e2e::Run(launch); });
   // The program opens its standard input first, then its standard output.
-  int feed = open(launch.stdin_path.c_str(), O_WRONLY);
-  int take = open(launch.stdout_path.c_str(), O_RDONLY);
+  int feed = open(in.c_str(), O_WRONLY);
+  int take = open(out.c_str(), O_RDONLY);
   Feed(feed, c.input);
   std::string taken;
   char block[128];
@@ -247,22 +247,30 @@ Outcome RunCase(const Case& c, const TempDir& folder) {
   Launch launch;
   launch.program = e2e::ProgramPath(c.name.substr(0, c.name.find('_')));
   launch.cwd = folder.path();
-  launch.input = c.input;
-  launch.close_stdin = c.in == In::kClosed;
-  if (c.in == In::kFolder) launch.stdin_path = streams.path();
+  switch (c.in) {
+    case In::kPipe:
+      launch.input = Stdin::Text(c.input);
+      break;
+    case In::kClosed:
+      launch.input = Stdin::Closed();
+      break;
+    case In::kFolder:
+      launch.input = Stdin::File(streams.path());
+      break;
+  }
   switch (c.out) {
     case Out::kPipe:
       break;
     case Out::kFullDevice:
-      launch.stdout_path = "/dev/full";
+      launch.output = Stdout::File("/dev/full");
       break;
     case Out::kClosed:
-      launch.close_stdout = true;
+      launch.output = Stdout::Closed();
       break;
     case Out::kReaderStops:
       return RunWithReaderThatStops(launch, c, streams);
     case Out::kFile: {
-      launch.stdout_path = streams.File("out");
+      launch.output = Stdout::File(streams.File("out"));
       Outcome outcome = e2e::Run(launch);
       outcome.out = streams.Read("out");
       return outcome;
@@ -311,7 +319,7 @@ long ChildrenPeak() {
 TEST(EndlessInputTest, primefactors_BlanksKeepItWaitingInConstantMemory) {
   Launch launch;
   launch.program = e2e::ProgramPath("primefactors");
-  launch.input = "0\r\n";
+  launch.input = Stdin::Text("0\r\n");
   ASSERT_EQ(e2e::Run(launch).exit_code, 0);
   long peak_of_a_short_run = ChildrenPeak();
 
@@ -325,8 +333,7 @@ TEST(EndlessInputTest, primefactors_BlanksKeepItWaitingInConstantMemory) {
     for (int i = 0; i < kMegabytes; ++i) file << megabyte;
     file << "6\r\n0\r\n";
   }
-  launch.input.clear();
-  launch.stdin_path = dir.File("blanks");
+  launch.input = Stdin::File(dir.File("blanks"));
   Outcome outcome = e2e::Run(launch);
   EXPECT_EQ(outcome.out, kType + " 2 3\r\n" + kType);
   EXPECT_EQ(outcome.exit_code, 0);

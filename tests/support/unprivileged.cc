@@ -1,20 +1,13 @@
-// Runs part of a test as an unprivileged user: permission bits do not stop
-// root, and the tests run as root in CI.
-#pragma once
+#include "tests/support/unprivileged.h"
 
 #include <grp.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <functional>
-#include <string>
+namespace test_support {
 
-// Runs `body` in a forked child that has given up root for the user
-// `nobody` (a child of any other user keeps its own), and returns the text
-// that the body returned; the empty text when the child could not drop its
-// privileges or did not end normally.
-inline std::string RunUnprivileged(const std::function<std::string()>& body) {
+std::string RunUnprivileged(const std::function<std::string()>& body) {
   int ends[2];
   if (pipe(ends) != 0) return "";
   pid_t pid = fork();
@@ -50,3 +43,5 @@ inline std::string RunUnprivileged(const std::function<std::string()>& body) {
   }
   return result;
 }
+
+}  // namespace test_support
