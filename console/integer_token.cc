@@ -5,7 +5,7 @@
 namespace console {
 namespace {
 
-// Twin of baseconvert/integer_token.cc HexDigit: keep both in step.
+// Twin of HexDigit in baseconvert/integer_token.cc: keep both in step.
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -15,7 +15,7 @@ int HexDigit(char c) {
 
 // Digits in base 10 or 16 into a value of at most `limit`; nothing when a
 // character is no digit, the digits are missing or the value passes the limit.
-// Twin of baseconvert/integer_token.cc DigitsValue: keep both in step.
+// Twin of DigitsValue in baseconvert/integer_token.cc: keep both in step.
 std::optional<uint64_t> DigitsValue(std::string_view digits, unsigned base, uint64_t limit) {
   if (digits.empty()) return std::nullopt;
   uint64_t value = 0;
@@ -30,7 +30,7 @@ std::optional<uint64_t> DigitsValue(std::string_view digits, unsigned base, uint
 
 }  // namespace
 
-// Twin of baseconvert/integer_token.cc ConvertIntegerToken, which also takes
+// Twin of ParseIntegerToken in baseconvert/integer_token.cc, which also takes
 // a sign before "$": keep both in step.
 bool ParseIntegerToken(std::string_view token, int32_t* value) {
   std::optional<uint64_t> digits;

@@ -147,8 +147,7 @@ int FormatScientific(long double magnitude, bool negative, int32_t width, char* 
 
 }  // namespace
 
-// Twin of the digits in baseconvert/dos_console.cc WriteInteger: keep both
-// in step.
+// Twin of FormatInteger in baseconvert/dos_console.cc: keep both in step.
 int FormatInteger(int32_t value, char* out) {
   // Work on the unsigned magnitude so that -2147483648 needs no special case.
   uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
@@ -164,7 +163,7 @@ int FormatInteger(int32_t value, char* out) {
   return length;
 }
 
-// Twin of baseconvert/runtime_error_report.cc AppendHex4: keep both in step.
+// Twin of FormatHex in baseconvert/runtime_error_report.cc: keep both in step.
 int FormatHex(uint64_t value, int min_digits, char* out) {
   char digits[16];
   int count = 0;

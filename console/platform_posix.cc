@@ -184,7 +184,7 @@ bool ReadFile(Handle handle, char* buffer, int32_t capacity, int32_t* count) {
   return true;
 }
 
-// Twin of baseconvert/terminal_posix.cc WriteAll: keep both in step.
+// Twin of WriteAll in baseconvert/terminal_posix.cc: keep both in step.
 bool WriteFile(Handle handle, const char* data, int32_t size) {
   size_t left = static_cast<size_t>(size);
   while (left > 0) {
