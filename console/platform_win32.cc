@@ -1,0 +1,93 @@
+#include "console/platform.h"
+
+#include <windows.h>
+// The layer's own CreateFile, not the system's A/W macro.
+#undef CreateFile
+
+namespace platform {
+namespace {
+
+// Taken right after the failed call: later calls of the layer (even a
+// thread-local lookup) may overwrite the system's own value.
+thread_local uint32_t last_error = 0;
+
+HANDLE Native(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+bool Fail() {
+  last_error = ::GetLastError();
+  return false;
+}
+
+}  // namespace
+
+// Nothing to reserve: a file opened later never takes the place of a
+// standard handle.
+void ReserveStandardDescriptors() {}
+
+Handle GetStdHandle(StdStream stream) {
+  HANDLE handle = ::GetStdHandle(stream == StdStream::kInput ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+  // A process started without that stream has no handle at all.
+  if (handle == nullptr) {
+    last_error = ERROR_INVALID_HANDLE;
+    return kInvalidHandle;
+  }
+  if (handle == INVALID_HANDLE_VALUE) {
+    Fail();
+    return kInvalidHandle;
+  }
+  return reinterpret_cast<Handle>(handle);
+}
+
+FileType GetFileType(Handle handle) {
+  switch (::GetFileType(Native(handle))) {
+    case FILE_TYPE_CHAR: return FileType::kCharDevice;
+    case FILE_TYPE_DISK:
+    case FILE_TYPE_PIPE: return FileType::kDiskOrPipe;
+    default: return FileType::kUnknown;
+  }
+}
+
+Handle CreateFile(const char* path, Access access) {
+  bool read = access == Access::kRead;
+  HANDLE handle = ::CreateFileA(path, read ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                read ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Fail();
+    return kInvalidHandle;
+  }
+  return reinterpret_cast<Handle>(handle);
+}
+
+// A console in its cooked mode hands over a typed line with its CR LF, and
+// a line that starts with Ctrl-Z as a read of 0 bytes.
+bool ReadFile(Handle handle, char* buffer, int32_t capacity, int32_t* count) {
+  DWORD got = 0;
+  BOOL ok = ::ReadFile(Native(handle), buffer, static_cast<DWORD>(capacity), &got, nullptr);
+  *count = static_cast<int32_t>(got);
+  if (!ok) {
+    *count = 0;
+    return Fail();
+  }
+  return true;
+}
+
+bool WriteFile(Handle handle, const char* data, int32_t size) {
+  DWORD left = static_cast<DWORD>(size);
+  while (left > 0) {
+    DWORD written = 0;
+    if (!::WriteFile(Native(handle), data, left, &written, nullptr)) return Fail();
+    if (written == 0) {
+      last_error = ERROR_WRITE_FAULT;
+      return false;
+    }
+    data += written;
+    left -= written;
+  }
+  return true;
+}
+
+bool CloseHandle(Handle handle) { return ::CloseHandle(Native(handle)) ? true : Fail(); }
+
+uint32_t GetLastError() { return last_error; }
+
+}  // namespace platform
