@@ -12,10 +12,11 @@ FaultHandler fault_handler = nullptr;
 volatile LONG in_fault = 0;
 char program_name[261] = "";
 
-// Room that the system keeps free on the thread's stack for the handler
-// when the stack overflows: composing and writing the report needs a few
-// kilobytes.
-constexpr ULONG kStackGuarantee = 64 * 1024;
+// The report is composed on a stack of its own: after a stack overflow the
+// thread's own stack has only a few hundred bytes left below the fault.
+constexpr size_t kFaultStackSize = 64 * 1024;
+alignas(16) char fault_stack[kFaultStackSize];
+SystemException pending_fault;
 
 // The processor's own faults, taken before any frame of the program could
 // see them. Everything else that no frame handles comes through the
@@ -54,11 +55,35 @@ SystemException Describe(const EXCEPTION_RECORD& record) {
   return exception;
 }
 
+[[noreturn]] void ReportPendingFault(void*) {
+  if (fault_handler != nullptr) fault_handler(pending_fault);
+  ::ExitProcess(1);
+}
+
+}  // namespace
+
+// Calls `function(argument)` with the stack pointer at `top`; the function
+// must not return. Windows x64 calling convention: rcx, rdx, r8, and 32
+// bytes of home space for the callee.
+extern "C" [[noreturn]] void platform_RunOnStack(char* top, void (*function)(void*), void* argument);
+asm(R"(
+    .text
+    .globl platform_RunOnStack
+platform_RunOnStack:
+    mov %rcx, %rsp
+    sub $32, %rsp
+    mov %r8, %rcx
+    call *%rdx
+    int3
+)");
+
+namespace {
+
 [[noreturn]] void Report(const EXCEPTION_RECORD& record) {
   // A fault while reporting one ends the process without a second report.
-  if (InterlockedExchange(&in_fault, 1) != 0 || fault_handler == nullptr) ::ExitProcess(1);
-  fault_handler(Describe(record));
-  ::ExitProcess(1);
+  if (InterlockedExchange(&in_fault, 1) != 0) ::ExitProcess(1);
+  pending_fault = Describe(record);
+  platform_RunOnStack(fault_stack + kFaultStackSize, ReportPendingFault, nullptr);
 }
 
 LONG CALLBACK OnFirstChance(EXCEPTION_POINTERS* pointers) {
@@ -94,8 +119,6 @@ bool ModuleName(HMODULE module, char* out) {
 void InstallFaultHandler(FaultHandler handler) {
   if (program_name[0] == '\0') ModuleName(nullptr, program_name);
   fault_handler = handler;
-  ULONG guarantee = kStackGuarantee;
-  SetThreadStackGuarantee(&guarantee);
   AddVectoredExceptionHandler(1, OnFirstChance);
   SetUnhandledExceptionFilter(OnUnhandled);
   // No message boxes: a failure is reported on standard output only.
