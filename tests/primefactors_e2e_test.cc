@@ -2,7 +2,9 @@
 // and the failure report for input that is not a number.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "tests/process.h"
@@ -119,6 +121,26 @@ TEST(PrimefactorsTest, PromptShowsBeforeEachReadOnATerminal) {
   EXPECT_EQ(session.Wait(), 0);
   EXPECT_EQ(Shown(session.output()), shown + "0\n");
   EXPECT_EQ(session.error_output(), "");
+}
+
+std::string DataFile(const std::string& name) {
+  std::ifstream file(std::string(TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Many values of every kind, with the output recorded from this build; the
+// Windows build's end-to-end test checks the same pair.
+TEST(PrimefactorsTest, ManyValuesGiveTheRecordedOutput) {
+  Launch launch;
+  launch.program = e2e::ProgramPath("primefactors");
+  launch.stdin_path = std::string(TEST_DATA_DIR) + "/primefactors_input.txt";
+  Outcome outcome = e2e::Run(launch);
+  std::string expected = DataFile("primefactors_expected.txt");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(outcome.out, expected);
+  EXPECT_EQ(outcome.exit_code, 0);
 }
 
 }  // namespace
