@@ -1,0 +1,135 @@
+"""The Windows programs at a Wine console: a pseudo-terminal around `wine`.
+
+Wine's console draws on the terminal with sequences of its own (cursor
+shown and hidden, rest of line erased, cursor moved right over a trailing
+blank); Shown() takes them back out, so the tests compare what a user reads
+on the screen.
+
+Usage: wine_console_test.py <folder of the .exe files>; WINEPREFIX and
+WINEDEBUG come from the environment.
+"""
+
+import os
+import pty
+import re
+import select
+import shutil
+import sys
+import tempfile
+import time
+import tty
+import unittest
+
+BIN = ""
+
+
+def Shown(raw):
+    text = raw.decode("latin-1")
+    text = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or "1"), text)
+    text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text)
+    return text
+
+
+class WineConsole:
+    """One program under wine on a pseudo-terminal of its own."""
+
+    def __init__(self, program, cwd):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            # Wine's console takes the terminal raw only once the program
+            # reads; keys typed before that must not meet the line mode.
+            tty.setraw(0)
+            os.chdir(cwd)
+            path = os.path.join(BIN, program + ".exe")
+            os.execvp("wine", ["wine", path])
+        self.output = b""
+
+    def ReadUntil(self, needle, timeout=10.0):
+        end = time.time() + timeout
+        while needle not in Shown(self.output) and time.time() < end:
+            self._ReadSome(end - time.time())
+        return Shown(self.output)
+
+    def ReadFor(self, seconds):
+        end = time.time() + seconds
+        while time.time() < end:
+            self._ReadSome(end - time.time())
+        return Shown(self.output)
+
+    def Type(self, keys):
+        os.write(self.fd, keys.encode("latin-1"))
+
+    def Wait(self, timeout=10.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.ReadFor(0.1)
+                os.close(self.fd)
+                return os.waitstatus_to_exitcode(status)
+            self._ReadSome(0.05)
+        os.kill(self.pid, 9)
+        os.waitpid(self.pid, 0)
+        os.close(self.fd)
+        raise AssertionError("still running after %s s" % timeout)
+
+    def _ReadSome(self, timeout):
+        ready, _, _ = select.select([self.fd], [], [], max(0.0, min(timeout, 0.05)))
+        if ready:
+            try:
+                self.output += os.read(self.fd, 4096)
+            except OSError:
+                time.sleep(0.01)
+
+
+class ConsoleTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def testPromptShowsBeforeInput(self):
+        with open(os.path.join(self.dir, "prog.dpr"), "wb") as source:
+            source.write(b"{a}b")
+        run = WineConsole("commentmeter", self.dir)
+        prompt = "welk programma is te beoordelen : "
+        self.assertEqual(run.ReadUntil(prompt), prompt)
+        run.Type("prog\r")
+        shown = run.ReadUntil("% commentaar\r\n")
+        self.assertEqual(
+            shown,
+            prompt + "prog\r\n"
+            "      4 karakters in totaal\r\n"
+            "      3 karakters commentaar\r\n"
+            "  75.0% commentaar\r\n")
+        run.Type("\r")
+        self.assertEqual(run.Wait(), 0)
+        with open(os.path.join(self.dir, "prog.cmt"), "rb") as mirror:
+            self.assertEqual(mirror.read(), b"{a} ")
+
+    # A console is a character device: each statement reaches it at once,
+    # while the program still waits for the next line.
+    def testOutputIsWrittenPerStatement(self):
+        run = WineConsole("primefactors", self.dir)
+        prompt = "Type nu a in : "
+        run.ReadUntil(prompt)
+        run.Type("12\r")
+        self.assertEqual(run.ReadUntil(" 2 2 3\r\n" + prompt), prompt + "12\r\n 2 2 3\r\n" + prompt)
+        run.Type("0\r")
+        self.assertEqual(run.Wait(), 0)
+
+    def testFailureReportAtTheConsole(self):
+        run = WineConsole("primefactors", self.dir)
+        run.ReadUntil("Type nu a in : ")
+        run.Type("12abc\r")
+        shown = run.ReadUntil("input.\r\n")
+        self.assertRegex(
+            shown, r"^Type nu a in : 12abc\r\nException EInOutError in module primefactors\.exe "
+            r"at [0-9A-F]{8}\.\r?\nInvalid numeric input\.\r\n$")
+        self.assertEqual(run.Wait(), 1)
+
+
+if __name__ == "__main__":
+    BIN = sys.argv.pop(1)
+    unittest.main()
