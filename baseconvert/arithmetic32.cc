@@ -1,6 +1,6 @@
 #include "baseconvert/arithmetic32.h"
 
-#include "baseconvert/dos_console.h"
+#include "baseconvert/runtime_error.h"
 
 namespace baseconvert {
 

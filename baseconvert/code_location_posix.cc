@@ -1,16 +1,16 @@
-#include <dlfcn.h>
-
 #include <cstdint>
 
 #include "baseconvert/code_location.h"
 
+// The ELF header of the program itself, which the linker places at the start
+// of the loaded image; static and dynamic programs alike have it.
+extern "C" const char __ehdr_start[];
+
 namespace baseconvert {
 
 CodeLocation LocationOf(const void* code_address) {
-  Dl_info info{};
   uintptr_t address = reinterpret_cast<uintptr_t>(code_address);
-  uintptr_t base = 0;
-  if (dladdr(code_address, &info) != 0) base = reinterpret_cast<uintptr_t>(info.dli_fbase);
+  uintptr_t base = reinterpret_cast<uintptr_t>(__ehdr_start);
   // The high half of a 32-bit distance is the segment, the low half the offset.
   auto distance = static_cast<uint32_t>(address - base);
   return {static_cast<uint16_t>(distance >> 16), static_cast<uint16_t>(distance & 0xFFFF)};

@@ -1,11 +1,11 @@
-// Console input: lines taken from the keyboard one at a time, and the reads
-// that the program makes from them.
-#include <optional>
+#include "baseconvert/console_input.h"
+
 #include <string>
 
-#include "baseconvert/console_state.h"
+#include "baseconvert/console_internal.h"
 #include "baseconvert/dos_console.h"
 #include "baseconvert/integer_token.h"
+#include "baseconvert/keyboard.h"
 #include "baseconvert/line_input.h"
 
 namespace baseconvert {
@@ -24,7 +24,7 @@ bool TakeLine() {
   StartLine(line);
   std::string echo;
   for (;;) {
-    int key = Device().ReadKey();
+    int key = ReadKey();
     CheckBreak();
     if (key == kInterrupted) continue;
     if (key == kEndOfKeys) {
@@ -34,20 +34,24 @@ bool TakeLine() {
     }
     echo.clear();
     bool done = ApplyKey(line, key, echo);
-    if (!echo.empty()) ShowOnScreen(echo);
+    if (!echo.empty()) PutOnScreenOrNoteError(echo);
     if (done) return true;
   }
 }
 
 // The next character of console input, taking a new line when the buffer is
-// used up; -1 when the keys have ended.
+// used up; kEndOfKeys when the keys have ended.
 int Peek() {
-  if (UsedUp(line) && !TakeLine()) return -1;
+  if (UsedUp(line) && !TakeLine()) return kEndOfKeys;
   return line.bytes[line.read_position];
 }
 
-// The next character of the current line only; -1 at the buffer's end.
-int PeekInLine() { return UsedUp(line) ? -1 : line.bytes[line.read_position]; }
+// The next character of the current line only; kLineUsedUp at the buffer's
+// end.
+int PeekInLine() {
+  if (UsedUp(line)) return kLineUsedUp;
+  return line.bytes[line.read_position];
+}
 
 }  // namespace
 
@@ -59,18 +63,18 @@ void ResetInput() {
 int32_t ReadInteger() {
   if (PendingIOError != 0) return 0;
   int c = Peek();
-  while (c >= 0 && c <= 32) {
+  while (c != kEndOfKeys && c <= 32) {
     ++line.read_position;
     c = Peek();
   }
-  if (c < 0) return 0;
+  if (c == kEndOfKeys) return 0;
   std::string token;
   while (token.size() < kMaxTokenLength && (c = PeekInLine()) > 32) {
     token += static_cast<char>(c);
     ++line.read_position;
   }
-  std::optional<int32_t> value = ConvertIntegerToken(token);
-  if (value) return *value;
+  int32_t value = 0;
+  if (ParseIntegerToken(token, &value)) return value;
   // A screen that refused the echo of the typed line came first.
   if (PendingIOError == 0) PendingIOError = kErrorInvalidNumber;
   return 0;
@@ -78,9 +82,9 @@ int32_t ReadInteger() {
 
 std::string ReadLineText(int max) {
   std::string text;
-  if (PendingIOError != 0 || Peek() < 0) return text;
+  if (PendingIOError != 0 || Peek() == kEndOfKeys) return text;
   int c;
-  while (static_cast<int>(text.size()) < max && (c = PeekInLine()) >= 0 && c != '\r') {
+  while (static_cast<int>(text.size()) < max && (c = PeekInLine()) != kLineUsedUp && c != '\r') {
     text += static_cast<char>(c);
     ++line.read_position;
   }
@@ -88,9 +92,9 @@ std::string ReadLineText(int max) {
 }
 
 void SkipLine() {
-  if (PendingIOError != 0 || Peek() < 0) return;
+  if (PendingIOError != 0 || Peek() == kEndOfKeys) return;
   int c;
-  while ((c = PeekInLine()) >= 0) {
+  while ((c = PeekInLine()) != kLineUsedUp) {
     ++line.read_position;
     if (c == '\r') break;
   }

@@ -1,7 +1,7 @@
 #include "baseconvert/digits_in_base.h"
 
 #include "baseconvert/arithmetic32.h"
-#include "baseconvert/dos_console.h"
+#include "baseconvert/runtime_error.h"
 
 namespace baseconvert {
 

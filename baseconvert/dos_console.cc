@@ -4,7 +4,8 @@
 #include <string>
 
 #include "baseconvert/code_location.h"
-#include "baseconvert/console_state.h"
+#include "baseconvert/console_internal.h"
+#include "baseconvert/keyboard.h"
 #include "baseconvert/runtime_error_report.h"
 
 namespace baseconvert {
@@ -21,7 +22,7 @@ int output_fill = 0;
 bool break_checking = false;
 
 void TransferOutput() {
-  if (output_fill > 0) ShowOnScreen({output_buffer, static_cast<size_t>(output_fill)});
+  if (output_fill > 0) PutOnScreenOrNoteError({output_buffer, static_cast<size_t>(output_fill)});
   output_fill = 0;
   CheckBreak();
 }
@@ -29,6 +30,23 @@ void TransferOutput() {
 void PutOutput(char c) {
   output_buffer[output_fill++] = c;
   if (output_fill == kOutputBufferSize) TransferOutput();
+}
+
+// The value in decimal, "-" in front of a negative one; the length written.
+// Twin of FormatInteger in console/number_format.cc: keep both in step.
+int FormatInteger(int32_t value, char* out) {
+  // Work on the unsigned magnitude so that -2147483648 needs no special case.
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  char reversed[10];
+  int count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  int length = 0;
+  if (value < 0) out[length++] = '-';
+  while (count > 0) out[length++] = reversed[--count];
+  return length;
 }
 
 void PutBlanks(int16_t width, size_t length) {
@@ -57,13 +75,13 @@ ConsoleDevice& Device() {
   return *device;
 }
 
-void ShowOnScreen(std::string_view text) {
+void PutOnScreenOrNoteError(std::string_view text) {
   if (!Device().PutOnScreen(text) && PendingIOError == 0) PendingIOError = kErrorScreenWrite;
 }
 
 void CheckBreak() {
   if (!break_checking || !Device().TakeBreak()) return;
-  Device().DiscardKeys();
+  DiscardKeys();
   Device().PutOnScreen("^C\r\n");
   EndProgram(kExitBreak);
 }
@@ -76,6 +94,7 @@ void StartConsole() {
   output_fill = 0;
   ResetInput();
   Device().Start();
+  StartKeyboard(Device());
   break_checking = true;
 }
 
@@ -87,17 +106,10 @@ void WriteText(std::string_view text, int16_t width) {
 
 void WriteInteger(int32_t value, int16_t width) {
   if (PendingIOError != 0) return;
-  // Digits of the magnitude, last first; unsigned so that -2147483648 works.
-  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
   char digits[11];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) digits[count++] = '-';
-  PutBlanks(width, count);
-  while (count > 0) PutOutput(digits[--count]);
+  int length = FormatInteger(value, digits);
+  PutBlanks(width, static_cast<size_t>(length));
+  for (int i = 0; i < length; ++i) PutOutput(digits[i]);
 }
 
 void WriteLineEnd() {
@@ -118,7 +130,7 @@ void FlushOutput() {
 }
 
 void WaitMilliseconds(uint16_t milliseconds) {
-  if (milliseconds != 0) Device().Sleep(milliseconds);
+  if (milliseconds != 0) WaitTakingKeys(milliseconds);
 }
 
 void EndProgram(int exit_code) { ExitSequence(exit_code, false, {}); }

@@ -14,15 +14,11 @@
 #include <string_view>
 
 #include "baseconvert/console_device.h"
+#include "baseconvert/console_input.h"
+#include "baseconvert/runtime_error.h"
 
 namespace baseconvert {
 
-// Run-time error numbers, which are the exit codes too.
-inline constexpr unsigned kErrorInvalidNumber = 106;
-inline constexpr unsigned kErrorDivisionByZero = 200;
-inline constexpr unsigned kErrorBaseOutOfRange = 201;
-// Text that the screen could not show (Linux: standard output refused it).
-inline constexpr unsigned kErrorScreenWrite = 101;
 // Exit code after Ctrl-Break.
 inline constexpr int kExitBreak = 255;
 
@@ -39,16 +35,11 @@ void WriteInteger(int32_t value, int16_t width);
 void WriteLineEnd();
 void FlushOutput();
 
-int32_t ReadInteger();
-// The rest of the current line, at most `max` (1 to 255) characters.
-std::string ReadLineText(int max);
-void SkipLine();
-
 void CheckIO();
+// Keys typed during the wait are taken as they arrive and stay for the next
+// line input.
 void WaitMilliseconds(uint16_t milliseconds);
 
 [[noreturn]] void EndProgram(int exit_code);
-// `where` is a code address inside the check that failed.
-[[noreturn]] void StopWithRuntimeError(unsigned error_number, const void* where);
 
 }  // namespace baseconvert

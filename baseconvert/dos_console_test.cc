@@ -166,7 +166,7 @@ TEST(OutputTest, WidthsAndBuffering) {
 
 TEST(BreakTest, WhileTypingALine) {
   MemoryConsole console("12345\n");
-  console.break_after_keys = 3;
+  console.break_after_bytes = 3;
   EXPECT_EQ(RunOn(console, [] { ReadInteger(); }), kExitBreak);
   EXPECT_EQ(console.screen, "12^C\r\n");
   EXPECT_EQ(console.standard_output, "");
@@ -213,6 +213,35 @@ TEST(WaitTest, SleepsOnlyForAPositiveTime) {
   });
   ASSERT_EQ(console.waits.size(), 1u);
   EXPECT_EQ(console.waits[0].milliseconds, 1000u);
+}
+
+// Keys typed 200 ms apart during the wait: an Esc among them clears the line,
+// and an Enter after it ends the line.
+TEST(WaitTest, KeysTypedDuringTheWaitAreReadByTheNextLine) {
+  struct Case {
+    std::string keys;
+    std::string text;
+    std::string echo;
+  } cases[] = {
+      {"1\x1b" "5\r", "5", "1\b \b5\r\n"},
+      {"1\x1b\r", "", "1\b \b\r\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryConsole console("10\r", KeyStyle::kTerminal);
+    for (size_t i = 0; i < c.keys.size(); ++i) console.TypeAt(200 * (i + 1), c.keys.substr(i, 1));
+    std::string text = "unread";
+    RunOn(console, [&] {
+      ReadInteger();
+      SkipLine();
+      WaitMilliseconds(1000);
+      text = ReadLineText(255);
+      SkipLine();
+    });
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(console.screen, "10\r\n" + c.echo);
+    ASSERT_EQ(console.waits.size(), 1u);
+    EXPECT_EQ(console.waits[0].milliseconds, 1000u);
+  }
 }
 
 TEST(EndProgramTest, ShowsBufferedTextAndGivesTheConsoleBack) {

@@ -1,17 +1,15 @@
-// The integer syntax of ReadInteger: an optional "+" or "-", then decimal
-// digits or "$" and hexadecimal digits.
+// The syntax of an integer token on input.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace baseconvert {
 
-// The value of a whole token, or nothing when the token is no valid integer.
-// A decimal value must fit a signed 32-bit integer; a hexadecimal one may have
-// up to 32 significant bits, taken as the bit pattern ("$FFFFFFFF" is -1), and
-// a "-" in front negates that pattern.
-std::optional<int32_t> ConvertIntegerToken(std::string_view token);
+// An optional sign, then decimal digits in the signed 32-bit range, or "$"
+// and hexadecimal digits of at most 32 significant bits taken as a two's
+// complement pattern ("$FFFFFFFF" is -1), which a "-" in front negates.
+// Leading zeros are fine. False, with *value untouched, for anything else.
+bool ParseIntegerToken(std::string_view token, int32_t* value);
 
 }  // namespace baseconvert

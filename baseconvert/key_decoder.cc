@@ -1,32 +1,25 @@
 #include "baseconvert/key_decoder.h"
 
-#include "baseconvert/console_device.h"
-
 namespace baseconvert {
-namespace {
 
-bool IsByte(int value) { return value >= 0; }
-
-}  // namespace
-
-int TerminalKeys::NextByte(int timeout_ms) {
+int TerminalKeys::ReadByte(int timeout_ms) {
   if (put_back_ != kTimedOut) {
     int value = put_back_;
     put_back_ = kTimedOut;
     return value;
   }
-  return bytes_.NextByte(timeout_ms);
+  return bytes_.ReadByte(timeout_ms);
 }
 
-int TerminalKeys::Next() {
-  int value = NextByte(-1);
+int TerminalKeys::Next(int timeout_ms) {
+  int value = ReadByte(timeout_ms);
   if (value == kEsc) return AfterEscape();
   if (value == kDel) return kBackspace;
   return value;
 }
 
 int TerminalKeys::AfterEscape() {
-  int value = NextByte(kEscapeTimeoutMs);
+  int value = ReadByte(kEscapeTimeoutMs);
   if (value == kTimedOut) return kEsc;
   if (!IsByte(value) || value == kEsc) {
     // Esc on its own, followed by the end, a break or another Esc.
@@ -36,7 +29,7 @@ int TerminalKeys::AfterEscape() {
   if (value == '[') return SkipControlSequence();
   if (value == 'O') {
     // SS3: one more byte names the key (F1 to F4, keypad keys).
-    int final_byte = NextByte(kEscapeTimeoutMs);
+    int final_byte = ReadByte(kEscapeTimeoutMs);
     if (!IsByte(final_byte)) put_back_ = final_byte;
     return kNoCharacter;
   }
@@ -49,14 +42,14 @@ int TerminalKeys::AfterEscape() {
 int TerminalKeys::SkipControlSequence() {
   bool first = true;
   for (;;) {
-    int value = NextByte(kEscapeTimeoutMs);
+    int value = ReadByte(kEscapeTimeoutMs);
     if (value == kTimedOut) return kNoCharacter;
     if (!IsByte(value) || value < 0x20 || value > 0x7E) {
       put_back_ = value;
       return kNoCharacter;
     }
     if (first && value == '[') {
-      int final_byte = NextByte(kEscapeTimeoutMs);
+      int final_byte = ReadByte(kEscapeTimeoutMs);
       if (!IsByte(final_byte)) put_back_ = final_byte;
       return kNoCharacter;
     }
@@ -65,9 +58,9 @@ int TerminalKeys::SkipControlSequence() {
   }
 }
 
-int StreamKeys::Next() {
+int StreamKeys::Next(int timeout_ms) {
   for (;;) {
-    int value = bytes_.NextByte(-1);
+    int value = bytes_.ReadByte(timeout_ms);
     if (!IsByte(value)) return value;
     if (value == kLineFeed && after_cr_) {
       after_cr_ = false;

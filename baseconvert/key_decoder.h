@@ -3,18 +3,9 @@
 // its line ends (CR, LF or CR LF) turned into one Enter each.
 #pragma once
 
+#include "baseconvert/console_device.h"
+
 namespace baseconvert {
-
-// What a ByteSource gives when nothing arrived within the time asked for.
-inline constexpr int kTimedOut = -3;
-
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  // The next byte (0 to 255), kEndOfKeys or kInterrupted; with a timeout of
-  // 0 or more milliseconds also kTimedOut. A negative timeout waits for ever.
-  virtual int NextByte(int timeout_ms) = 0;
-};
 
 // How long the rest of an escape sequence may take to follow its Esc; after
 // that the Esc counts as a key of its own.
@@ -23,10 +14,12 @@ inline constexpr int kEscapeTimeoutMs = 50;
 class TerminalKeys {
  public:
   explicit TerminalKeys(ByteSource& bytes) : bytes_(bytes) {}
-  int Next();
+  // The next key, kEndOfKeys or kInterrupted; kTimedOut when no key began
+  // within `timeout_ms` (negative: wait for ever).
+  int Next(int timeout_ms);
 
  private:
-  int NextByte(int timeout_ms);
+  int ReadByte(int timeout_ms);
   int AfterEscape();
   int SkipControlSequence();
 
@@ -37,7 +30,8 @@ class TerminalKeys {
 class StreamKeys {
  public:
   explicit StreamKeys(ByteSource& bytes) : bytes_(bytes) {}
-  int Next();
+  // As TerminalKeys::Next.
+  int Next(int timeout_ms);
 
  private:
   ByteSource& bytes_;

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "baseconvert/console_device.h"
 
 namespace baseconvert {
 namespace {
@@ -16,7 +15,7 @@ constexpr int kPause = kTimedOut;
 class ScriptedBytes : public ByteSource {
  public:
   explicit ScriptedBytes(std::vector<int> script) : script_(std::move(script)) {}
-  int NextByte(int timeout_ms) override {
+  int ReadByte(int timeout_ms) override {
     while (next_ < script_.size()) {
       int value = script_[next_++];
       if (value != kPause || timeout_ms >= 0) return value;
@@ -40,7 +39,7 @@ std::vector<int> KeysOf(std::vector<int> script) {
   ScriptedBytes bytes(std::move(script));
   Keys keys(bytes);
   std::vector<int> result;
-  for (int key = keys.Next(); key != kEndOfKeys; key = keys.Next()) result.push_back(key);
+  for (int key = keys.Next(-1); key != kEndOfKeys; key = keys.Next(-1)) result.push_back(key);
   return result;
 }
 
@@ -83,6 +82,20 @@ TEST(StreamKeysTest, EachLineEndIsOneEnter) {
   for (const KeyCase& c : cases) {
     EXPECT_EQ(KeysOf<StreamKeys>(c.script), c.keys) << c.name;
   }
+}
+
+// In a wait that takes keys, the first byte of a key may not come in time.
+TEST(KeyDecoderTest, NoKeyWithinTheTimeout) {
+  ScriptedBytes terminal_bytes({kPause, 'a', 27, kPause, kPause});
+  TerminalKeys terminal(terminal_bytes);
+  EXPECT_EQ(terminal.Next(100), kTimedOut);
+  EXPECT_EQ(terminal.Next(100), 'a');
+  EXPECT_EQ(terminal.Next(100), 27);
+  EXPECT_EQ(terminal.Next(100), kTimedOut);
+  ScriptedBytes stream_bytes({kPause, 'b'});
+  StreamKeys stream(stream_bytes);
+  EXPECT_EQ(stream.Next(100), kTimedOut);
+  EXPECT_EQ(stream.Next(100), 'b');
 }
 
 }  // namespace

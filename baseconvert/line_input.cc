@@ -1,6 +1,6 @@
 #include "baseconvert/line_input.h"
 
-#include "baseconvert/console_device.h"
+#include "baseconvert/keys.h"
 
 namespace baseconvert {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "baseconvert/console_device.h"
+#include "baseconvert/keys.h"
 
 namespace baseconvert {
 namespace {

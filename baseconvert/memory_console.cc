@@ -5,20 +5,43 @@
 namespace baseconvert {
 
 MemoryConsole::MemoryConsole(std::string keys, KeyStyle style)
-    : keys_(std::move(keys)), style_(style) {}
+    : keys_(std::move(keys)), arrivals_(keys_.size(), 0), style_(style) {}
+
+void MemoryConsole::TypeAt(uint64_t at, std::string_view keys) {
+  keys_ += keys;
+  arrivals_.resize(keys_.size(), at);
+}
 
 void MemoryConsole::Start() { started = true; }
 
-int MemoryConsole::NextByte(int timeout_ms) {
-  if (next_ < keys_.size()) return static_cast<unsigned char>(keys_[next_++]);
-  // A terminal that has gone quiet first times out a pending escape sequence.
-  return timeout_ms >= 0 ? kTimedOut : kEndOfKeys;
+void MemoryConsole::Advance(uint64_t milliseconds) {
+  if (milliseconds == 0) return;
+  now_ += milliseconds;
+  if (!waits.empty() && waits.back().screen_length == screen.size()) {
+    waits.back().milliseconds += milliseconds;
+  } else {
+    waits.push_back({milliseconds, screen.size()});
+  }
 }
 
-int MemoryConsole::ReadKey() {
-  int key = style_ == KeyStyle::kTerminal ? terminal_keys_.Next() : stream_keys_.Next();
-  if (++keys_read_ == break_after_keys) break_pressed_ = true;
-  return key;
+int MemoryConsole::ReadByte(int timeout_ms) {
+  if (next_ == keys_.size()) {
+    // A terminal that has gone quiet first times out a pending read.
+    if (style_ == KeyStyle::kStream || timeout_ms < 0) return kEndOfKeys;
+    Advance(static_cast<uint64_t>(timeout_ms));
+    return kTimedOut;
+  }
+  uint64_t at = arrivals_[next_];
+  if (at > now_) {
+    if (timeout_ms >= 0 && at > now_ + static_cast<uint64_t>(timeout_ms)) {
+      Advance(static_cast<uint64_t>(timeout_ms));
+      return kTimedOut;
+    }
+    Advance(at - now_);
+  }
+  int byte = static_cast<unsigned char>(keys_[next_++]);
+  if (static_cast<int>(next_) == break_after_bytes) break_pressed_ = true;
+  return byte;
 }
 
 bool MemoryConsole::TakeBreak() {
@@ -27,7 +50,7 @@ bool MemoryConsole::TakeBreak() {
   return pressed;
 }
 
-void MemoryConsole::DiscardKeys() { next_ = keys_.size(); }
+void MemoryConsole::DiscardInput() { next_ = keys_.size(); }
 
 bool MemoryConsole::PutOnScreen(std::string_view text) {
   if (screen_limit >= 0 && screen.size() + text.size() > static_cast<size_t>(screen_limit)) {
@@ -38,8 +61,6 @@ bool MemoryConsole::PutOnScreen(std::string_view text) {
 }
 
 void MemoryConsole::WriteStandardOutput(char c) { standard_output += c; }
-
-void MemoryConsole::Sleep(unsigned milliseconds) { waits.push_back({milliseconds, screen.size()}); }
 
 void MemoryConsole::Restore() { restored = true; }
 

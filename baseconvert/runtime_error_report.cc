@@ -3,9 +3,24 @@
 namespace baseconvert {
 namespace {
 
+// Upper-case hexadecimal digits, at least `min_digits` of them; the length
+// written. Twin of FormatHex in console/number_format.cc: keep both in step.
+int FormatHex(uint64_t value, int min_digits, char* out) {
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = "0123456789ABCDEF"[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  int length = 0;
+  for (int i = count; i < min_digits; ++i) out[length++] = '0';
+  while (count > 0) out[length++] = digits[--count];
+  return length;
+}
+
 void AppendHex4(std::string& text, uint16_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+  char digits[4];
+  text.append(digits, static_cast<size_t>(FormatHex(value, 4, digits)));
 }
 
 }  // namespace

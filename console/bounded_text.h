@@ -10,6 +10,10 @@
 
 namespace console {
 
+// Addresses and offsets are written as at least this many upper-case
+// hexadecimal digits.
+inline constexpr int kAddressHexDigits = 8;
+
 struct BoundedText {
   char* out;
   int length;

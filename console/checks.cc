@@ -4,6 +4,8 @@
 
 namespace console {
 
+constinit thread_local int32_t PendingIOError [[gnu::tls_model("local-exec")]] = 0;
+
 void RaiseFailure(int32_t index, const void* address) { ThrowFailure(index, address); }
 
 __attribute__((noinline)) void RaiseIntOverflow() {

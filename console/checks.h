@@ -1,14 +1,21 @@
-// Run-time checks. On the normal path each costs one test inline; a failed
-// check raises its failure at the code address right after the check, in the
-// routine that made it. They are inlined in every build, so that each check
-// has a call of its own to name.
+// Run-time checks, and PendingIOError, the I/O error code that CheckIO reads.
+//
+// On the normal path each check costs one test inline; a failed check raises
+// its failure at the code address right after the check, in the routine that
+// made it. They are inlined in every build, so that each check has a call of
+// its own to name.
 #pragma once
 
 #include <cstdint>
 
-#include "console/text_channel.h"
-
 namespace console {
+
+// The I/O error code of the last failed operation; 0 when none is pending.
+// The text channels set it and return normally; CheckIO, after the whole
+// statement, raises it as an EInOutError, which clears it. The layer is
+// linked into the programs themselves, which lets every check reach it with
+// a single load.
+extern constinit thread_local int32_t PendingIOError [[gnu::tls_model("local-exec")]];
 
 // Builds the failure object for `index` and raises it at `address`.
 [[noreturn]] void RaiseFailure(int32_t index, const void* address);

@@ -3,10 +3,18 @@
 #include <cstring>
 
 #include "console/bounded_text.h"
-#include "console/system_faults.h"
+#include "console/module_table.h"
 #include "console/text_channel.h"
 
 namespace console {
+namespace {
+
+// Outside any module the offset is taken from the address at which a
+// program's code begins, above its first page.
+constexpr uintptr_t kProgramCodeStart = 4096;
+
+}  // namespace
+
 int ComposeFailureReport(std::string_view class_name, std::string_view module_name,
                          uint32_t offset, std::string_view message, char* out) {
   BoundedText text{out, 0, kMaxReport};
@@ -15,7 +23,7 @@ int ComposeFailureReport(std::string_view class_name, std::string_view module_na
   text.Add(" in module ");
   text.Add(module_name);
   text.Add(" at ");
-  text.AddHex(offset, 8);
+  text.AddHex(offset, kAddressHexDigits);
   text.Add(".\n");
   text.Add(message);
   if (!message.empty() && message.back() != '.') text.Add(".");
@@ -33,11 +41,11 @@ void LocateAddress(const void* address, char* module_name, uint32_t* offset) {
   const char* program = platform::ProgramFileName();
   size_t length = std::strlen(program);
   std::memcpy(module_name, program, length + 1);
-  *offset = value == 0 ? 0 : static_cast<uint32_t>(value - 4096);
+  *offset = value == 0 ? 0 : static_cast<uint32_t>(value - kProgramCodeStart);
 }
 
 void WriteFailureReport(const Exception& failure) {
-  char module_name[261];
+  char module_name[platform::kMaxModuleName + 1];
   uint32_t offset = 0;
   LocateAddress(failure.Address(), module_name, &offset);
   char report[kMaxReport];

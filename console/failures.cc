@@ -2,39 +2,22 @@
 
 #include <cstring>
 
+#include "console/bounded_text.h"
+#include "console/checks.h"
+#include "console/module_table.h"
 #include "console/number_format.h"
-#include "console/text_channel.h"
 
 namespace console {
 namespace {
 
-constexpr std::string_view kMessages[] = {
-    "",
-    "Out of memory",
-    "Invalid pointer operation",
-    "Division by zero",
-    "Range check error",
-    "Integer overflow",
-    "Invalid floating point operation",
-    "Floating point division by zero",
-    "Floating point overflow",
-    "Floating point underflow",
-    "Invalid class typecast",
-    "Access violation at address %p. %s of address %p",
-    "Privileged instruction",
-    "Control-C hit",
-    "Stack overflow",
-    "Invalid variant type conversion",
-    "Invalid variant operation",
-    "Variant method calls not supported",
-    "Error creating variant array",
-    "Variant is not an array",
-    "Variant array index out of bounds",
-    "Assertion failed",
-    "External exception %x",
-    "Interface not supported",
-};
-constexpr int32_t kLastIndex = 23;
+constexpr bool TableInIndexOrder() {
+  int32_t expected = 0;
+  for (const FailureKind& kind : kFailureKinds) {
+    if (kind.index != expected++) return false;
+  }
+  return expected == kLastFailureIndex + 1;
+}
+static_assert(TableInIndexOrder(), "kFailureKinds holds every index once, in order");
 
 struct IOMessage {
   int32_t code;
@@ -45,70 +28,25 @@ constexpr IOMessage kIOMessages[] = {
     {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
     {106, "Invalid numeric input"},
 };
+// "I/O error " and a code of at most 11 characters.
+constexpr int kMaxIOMessage = 32;
 
 EOutOfMemory out_of_memory{""};
 EInvalidPointer invalid_pointer{""};
 
-// Makes the failure object for an index on the stack and hands it, with its
-// own class, to `action`: throwing it, or reporting it from a fault handler
-// where nothing may be thrown.
-template <typename Failure, typename Action>
-void Hand(std::string_view message, const void* address, Action& action) {
-  Failure failure(message);
-  failure.SetAddress(address);
-  action(failure);
-}
-
-template <typename Action>
-void WithFailure(int32_t index, const void* address, std::string_view message,
-                 uint32_t exception_code, Action&& action) {
-  if (message.empty()) message = FailureMessage(index);
-  switch (index) {
-    case 1: {
-      EOutOfMemory failure = out_of_memory;
-      failure.SetAddress(address);
-      action(failure);
-      return;
-    }
-    case 2: {
-      EInvalidPointer failure = invalid_pointer;
-      failure.SetAddress(address);
-      action(failure);
-      return;
-    }
-    case 3: return Hand<EDivByZero>(message, address, action);
-    case 4: return Hand<ERangeError>(message, address, action);
-    case 5: return Hand<EIntOverflow>(message, address, action);
-    case 6: return Hand<EInvalidOp>(message, address, action);
-    case 7: return Hand<EZeroDivide>(message, address, action);
-    case 8: return Hand<EOverflow>(message, address, action);
-    case 9: return Hand<EUnderflow>(message, address, action);
-    case 10: return Hand<EInvalidCast>(message, address, action);
-    case 11: return Hand<EAccessViolation>(message, address, action);
-    case 12: return Hand<EPrivilege>(message, address, action);
-    case 13: return Hand<EControlC>(message, address, action);
-    case 14: return Hand<EStackOverflow>(message, address, action);
-    case 15: case 16: case 17: case 18: case 19: case 20:
-      return Hand<EVariantError>(message, address, action);
-    case 21: return Hand<EAssertionFailed>(message, address, action);
-    case 22: {
-      EExternalException failure(message, exception_code);
-      failure.SetAddress(address);
-      action(failure);
-      return;
-    }
-    case 23: return Hand<EIntfCastError>(message, address, action);
-    default: {
-      char text[32];
-      int32_t code = PendingIOError;
-      int length = IOErrorMessage(code, text);
-      PendingIOError = 0;
-      EInOutError failure(std::string_view(text, static_cast<size_t>(length)), code);
-      failure.SetAddress(address);
-      action(failure);
-      return;
-    }
+void AccessViolationMessage(const platform::SystemException& exception, BoundedText& text) {
+  platform::ModuleLocation module;
+  text.Add("Access violation at address ");
+  text.AddHex(exception.address, kAddressHexDigits);
+  if (exception.address != 0 && platform::FindModule(exception.address, &module)) {
+    text.Add(" in module '");
+    text.Add(module.name);
+    text.Add("'");
   }
+  text.Add(". ");
+  text.Add(exception.access_kind == 0 ? "Read" : "Write");
+  text.Add(" of address ");
+  text.AddHex(exception.data_address, kAddressHexDigits);
 }
 
 }  // namespace
@@ -118,9 +56,43 @@ Exception::Exception(std::string_view message) {
   std::memcpy(message_, message.data(), message_length_);
 }
 
+// Built from the pending code, which is then cleared.
+template <>
+void MakeFailure<EInOutError>(std::string_view, const void* address, uint32_t,
+                              FailureAction action) {
+  char text[kMaxIOMessage];
+  int32_t code = PendingIOError;
+  int length = IOErrorMessage(code, text);
+  PendingIOError = 0;
+  EInOutError failure(std::string_view(text, static_cast<size_t>(length)), code);
+  DeliverFailure(failure, address, action);
+}
+
+// The objects made at start-up are raised as copies; no new object is made.
+template <>
+void MakeFailure<EOutOfMemory>(std::string_view, const void* address, uint32_t,
+                               FailureAction action) {
+  EOutOfMemory failure = out_of_memory;
+  DeliverFailure(failure, address, action);
+}
+
+template <>
+void MakeFailure<EInvalidPointer>(std::string_view, const void* address, uint32_t,
+                                  FailureAction action) {
+  EInvalidPointer failure = invalid_pointer;
+  DeliverFailure(failure, address, action);
+}
+
+template <>
+void MakeFailure<EExternalException>(std::string_view message, const void* address,
+                                     uint32_t system_code, FailureAction action) {
+  EExternalException failure(message, system_code);
+  DeliverFailure(failure, address, action);
+}
+
 std::string_view FailureMessage(int32_t index) {
-  if (index < 1 || index > kLastIndex) return {};
-  return kMessages[index];
+  if (index < 1 || index > kLastFailureIndex) return {};
+  return kFailureKinds[index].message;
 }
 
 int IOErrorMessage(int32_t code, char* out) {
@@ -136,14 +108,16 @@ int IOErrorMessage(int32_t code, char* out) {
   return length + FormatInteger(code, out + length);
 }
 
-void ThrowFailure(int32_t index, const void* address, std::string_view message) {
-  WithFailure(index, address, message, 0, [](const auto& failure) { throw failure; });
-  __builtin_unreachable();
+void HandFailure(int32_t index, const void* address, std::string_view message,
+                 uint32_t exception_code, FailureAction action) {
+  const FailureKind& kind = FailureKindOf(index);
+  if (message.empty()) message = kind.message;
+  kind.make(message, address, exception_code, action);
 }
 
-void HandFailure(int32_t index, const void* address, std::string_view message,
-                 uint32_t exception_code, void (*action)(const Exception&)) {
-  WithFailure(index, address, message, exception_code, action);
+void ThrowFailure(int32_t index, const void* address, std::string_view message) {
+  HandFailure(index, address, message, 0, kThrowFailure);
+  __builtin_unreachable();
 }
 
 void MakeStartupFailures() {
@@ -152,5 +126,33 @@ void MakeStartupFailures() {
 }
 
 const EOutOfMemory& OutOfMemoryObject() { return out_of_memory; }
+
+int32_t FailureIndexForException(uint32_t code) {
+  for (const FailureKind& kind : kFailureKinds) {
+    if (kind.system_codes.Contains(code)) return kind.index;
+  }
+  return kFailureExternal;
+}
+
+void ConvertSystemException(const platform::SystemException& exception, ConvertedException* out) {
+  out->index = FailureIndexForException(exception.code);
+  BoundedText text{out->message, 0, static_cast<int>(sizeof(out->message))};
+  if (out->index == kFailureAccessViolation) {
+    AccessViolationMessage(exception, text);
+  } else if (out->index == kFailureExternal) {
+    text.Add("External exception ");
+    text.AddHex(exception.code, 1);  // no leading zeros
+  } else {
+    text.Add(FailureMessage(out->index));
+  }
+  out->length = text.length;
+}
+
+void HandSystemException(const platform::SystemException& exception, FailureAction action) {
+  ConvertedException converted;
+  ConvertSystemException(exception, &converted);
+  HandFailure(converted.index, reinterpret_cast<const void*>(exception.address),
+              converted.Message(), exception.code, action);
+}
 
 }  // namespace console

@@ -5,12 +5,17 @@
 
 #include "console/failure_report.h"
 #include "console/failures.h"
-#include "console/system_exception.h"
-#include "console/system_faults.h"
+#include "console/fault_signals.h"
+#include "console/floating_point.h"
+#include "console/module_table.h"
+#include "console/process_exit.h"
 #include "console/text_channel.h"
 
 namespace console {
 namespace {
+
+constexpr int32_t kExitSuccess = 0;
+constexpr int32_t kExitAfterFailure = 1;
 
 // Returns whether the output still buffered for standard output was lost.
 bool CloseStandardChannels() {
@@ -25,7 +30,7 @@ bool CloseStandardChannels() {
   platform::RemoveFaultHandler();
   // Nothing can report a failed last block any more, but a normal end must
   // not claim success for output that never arrived.
-  if (CloseStandardChannels() && exit_code == 0) exit_code = 1;
+  if (CloseStandardChannels() && exit_code == kExitSuccess) exit_code = kExitAfterFailure;
   platform::ExitProcess(exit_code, from_fault);
 }
 
@@ -33,17 +38,14 @@ bool CloseStandardChannels() {
 // thrown out of a signal handler, so the failure is reported right here.
 [[noreturn]] void HandleFault(const platform::SystemException& exception) {
   platform::ResetFloatingPoint();
-  ConvertedException converted;
-  ConvertSystemException(exception, &converted);
-  HandFailure(converted.index, reinterpret_cast<const void*>(exception.address),
-              converted.Message(), exception.code, WriteFailureReport);
-  EndProcess(1, true);
+  HandSystemException(exception, WriteFailureReport);
+  EndProcess(kExitAfterFailure, true);
 }
 
 [[noreturn]] void HandleFailure(const Exception& failure) {
   platform::ResetFloatingPoint();
   WriteFailureReport(failure);
-  EndProcess(1, false);
+  EndProcess(kExitAfterFailure, false);
 }
 
 // The top-level handler for failures that are raised is the try block of
@@ -54,7 +56,9 @@ void StartUp() {
   platform::ResetFloatingPoint();
   BindStandardChannels();
   MakeStartupFailures();
+  platform::NoteModules();
   platform::InstallFaultHandler(HandleFault);
+  platform::LetFailedWritesReturn();
   // An exception that cannot be thrown (or one thrown while unwinding) ends
   // in std::terminate; its usual handler would write to standard error.
   std::set_terminate([] { std::abort(); });
@@ -73,7 +77,7 @@ int RunProgram(void (*main_routine)()) {
     // grow (bad_alloc, length_error) is memory exhausted.
     HandleFailure(OutOfMemoryObject());
   }
-  EndProcess(0, false);
+  EndProcess(kExitSuccess, false);
 }
 
 void EndProgram(int32_t code) { EndProcess(code, false); }

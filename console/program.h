@@ -4,6 +4,9 @@
 // raised by a check or signalled by the processor, ends up in the one
 // top-level handler here, which writes the failure report to standard output
 // (a console program never reports anywhere else) and ends with exit code 1.
+// A signal from another process, fault signals included, is no failure: it
+// ends the process as that signal does, without a report or the exit
+// sequence.
 #pragma once
 
 #include <cstdint>

@@ -6,9 +6,6 @@
 #include "console/number_format.h"
 
 namespace console {
-
-constinit thread_local int32_t PendingIOError [[gnu::tls_model("local-exec")]] = 0;
-
 namespace {
 
 TextChannel standard_input;

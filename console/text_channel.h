@@ -16,14 +16,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/checks.h"
 #include "console/platform.h"
 
 namespace console {
-
-// The I/O error code of the last failed operation; 0 when none is pending.
-// Only CheckIO reads and clears it. The layer is linked into the programs
-// themselves, which lets every check reach it with a single load.
-extern constinit thread_local int32_t PendingIOError [[gnu::tls_model("local-exec")]];
 
 inline constexpr char kEndOfFile = 26;
 inline constexpr int32_t kBufferSize = 128;

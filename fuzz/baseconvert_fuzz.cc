@@ -1,7 +1,7 @@
 // The whole baseconvert dialogue with the fuzz bytes as its keys: line
 // editing, ReadInteger, the conversion and every way the program can end.
 // The first byte picks how keys are read (pipe or terminal) and after how
-// many keys Ctrl-Break is pressed (0: never).
+// many input bytes Ctrl-Break is pressed (0: never).
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   baseconvert::MemoryConsole console(
       std::string(reinterpret_cast<const char*>(bytes + 1), size - 1), style);
   int break_after = bytes[0] >> 1;
-  if (break_after != 0) console.break_after_keys = break_after;
+  if (break_after != 0) console.break_after_bytes = break_after;
   baseconvert::UseConsoleDevice(console);
   int exit_code = -1;
   try {
@@ -57,11 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     default:
       abort();
   }
-  // At most one wait, right before the second prompt.
-  if (console.waits.size() > 1) abort();
-  if (!console.waits.empty() && console.screen.compare(console.waits[0].screen_length,
-                                                       kSecondPrompt.size(), kSecondPrompt) != 0) {
-    abort();
+  // At most one wait of a second, right before the second prompt; the other
+  // moves of the clock are pauses after an Esc at the end of the keys.
+  int long_waits = 0;
+  for (const baseconvert::MemoryConsole::Wait& wait : console.waits) {
+    if (wait.milliseconds < 1000) continue;
+    ++long_waits;
+    if (console.screen.compare(wait.screen_length, kSecondPrompt.size(), kSecondPrompt) != 0) {
+      abort();
+    }
   }
+  if (long_waits > 1) abort();
   return 0;
 }

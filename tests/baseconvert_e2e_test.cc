@@ -8,8 +8,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/process.h"
 
@@ -57,9 +61,46 @@ struct termios SettingsBefore() {
   return settings;
 }
 
+// Raw as the program sets it: no echo, no line editing, no flow control, no
+// translation either way. The interrupt key may stay a signal (it is the
+// break key), but Ctrl-Z and Ctrl-\ must arrive as keys.
 bool IsRaw(const struct termios& settings) {
-  return (settings.c_lflag & (ECHO | ICANON | ISIG | IEXTEN)) == 0 &&
+  bool keys_stop_nothing = (settings.c_lflag & ISIG) == 0 ||
+                           (settings.c_cc[VQUIT] == _POSIX_VDISABLE &&
+                            settings.c_cc[VSUSP] == _POSIX_VDISABLE);
+  return (settings.c_lflag & (ECHO | ICANON | IEXTEN)) == 0 && keys_stop_nothing &&
          (settings.c_iflag & (IXON | ICRNL)) == 0 && (settings.c_oflag & OPOST) == 0;
+}
+
+// Polls `done` every 10 ms for up to `timeout_ms`; whether it came true.
+bool Eventually(const std::function<bool()>& done, int timeout_ms = 5000) {
+  auto start = std::chrono::steady_clock::now();
+  while (!done()) {
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeout_ms)) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// A field of /proc/PID/status, such as the peak resident size "VmHWM", in kB;
+// -1 when the process has no such field.
+long StatusField(pid_t pid, const std::string& name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
+  }
+  return -1;
+}
+
+// The one-letter state of a process: "T" while stopped, "S" while waiting.
+std::string ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t end_of_name = text.rfind(')');
+  return end_of_name == std::string::npos ? "" : text.substr(end_of_name + 2, 1);
 }
 
 // ---- Through pipes ----
@@ -125,12 +166,21 @@ TEST(BaseconvertPipeTest, TargetBasesThatStopTheConversion) {
 }
 
 TEST(BaseconvertPipeTest, ResultBytesPassUnchanged) {
-  // "-9" counts -3 * 10 + 9 = -21, whose one digit in base 100 has code 27.
-  Outcome outcome = Converse("10\n-9\n100\n\n");
-  EXPECT_EQ(outcome.out, Dialogue("10", "-9", "100") +
-                             "-9 in het 10-tallig stelsel is \x1b in het 100-tallig\r\n" + kDone +
-                             "\r\n");
-  EXPECT_EQ(outcome.exit_code, 0);
+  struct Case {
+    std::string digits, target, result;
+  } cases[] = {
+      // "-9" counts -3 * 10 + 9 = -21, whose one digit in base 100 has code 27.
+      {"-9", "100", "\x1b"},
+      // 107 in base 200 is one digit of code 155, CSI on an 8-bit terminal.
+      {"107", "200", "\x9b"},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = Converse("10\n" + c.digits + "\n" + c.target + "\n\xc2\x9b\n");
+    EXPECT_EQ(outcome.out, Dialogue("10", c.digits, c.target) + c.digits +
+                               " in het 10-tallig stelsel is " + c.result + " in het " + c.target +
+                               "-tallig\r\n" + kDone + "\xc2\x9b\r\n");
+    EXPECT_EQ(outcome.exit_code, 0);
+  }
 }
 
 // ---- On a terminal ----
@@ -245,6 +295,19 @@ TEST_F(BaseconvertTerminalTest, CtrlCEndsTheProgramAnywhere) {
   }
 }
 
+// In a session of its own, the terminal is not the program's controlling
+// one, and the terminal sends no signal for Ctrl-C: the key itself breaks.
+TEST_F(BaseconvertTerminalTest, CtrlCOnATerminalThatIsNotTheControllingOne) {
+  session_ = std::make_unique<PtySession>(
+      "/usr/bin/setsid", e2e::PtyLaunch{.args = {"-w", Program()}, .cwd = dir_.path()});
+  ASSERT_NE(session_->ReadUntil(kFirstPrompt).find(kFirstPrompt), std::string::npos);
+  EXPECT_TRUE(IsRaw(session_->Settings()));
+  TypeAndSee("12", kFirstPrompt + "12");
+  session_->Type("\x03");
+  EXPECT_EQ(End(), 255);
+  EXPECT_EQ(session_->output(), kFirstPrompt + "12^C\r\n");
+}
+
 TEST_F(BaseconvertTerminalTest, InterruptSignalIsCtrlC) {
   Start();
   session_->Signal(SIGINT);
@@ -260,6 +323,83 @@ TEST_F(BaseconvertTerminalTest, SignalsGiveTheTerminalBack) {
     EXPECT_EQ(End(), -1);
     EXPECT_EQ(session_->term_signal(), number);
   }
+}
+
+// Every signal whose default action ends the process; SIGKILL alone cannot
+// be caught. (SIGINT is the break key; SIGPIPE and SIGXFSZ are ignored.)
+TEST_F(BaseconvertTerminalTest, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+  std::vector<int> numbers = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                              SIGUSR1, SIGUSR2,   SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+                              SIGIO,   SIGSTKFLT, SIGPWR,  SIGSYS};
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
+  for (int number : numbers) {
+    SCOPED_TRACE(number);
+    Start();
+    session_->Signal(number);
+    EXPECT_EQ(End(), -1);
+    EXPECT_EQ(session_->term_signal(), number);
+  }
+}
+
+// Keys typed faster than they are read wait in the terminal's queue, not in
+// the program: 4 MB of keys without an Enter leave its size as it was.
+TEST_F(BaseconvertTerminalTest, AFloodOfKeysTakesNoMemory) {
+  Start();
+  long before = StatusField(session_->pid(), "VmHWM");
+  ASSERT_GT(before, 0);
+  session_->Type(std::string(4 << 20, 'x'));
+  long after = StatusField(session_->pid(), "VmHWM");
+  EXPECT_LT(after - before, 512) << before << " kB before, " << after << " kB after";
+  session_->Type("\r");
+  EXPECT_EQ(End(), 106);
+  const std::string& output = session_->output();
+  EXPECT_EQ(output.substr(0, output.find("Runtime")), kFirstPrompt + std::string(126, 'x') + "\r\n");
+}
+
+// Keys typed 200 ms apart during the one-second wait are taken as they come:
+// an Esc followed by nothing at once is an Esc, not the start of an Alt key.
+TEST_F(BaseconvertTerminalTest, EscTypedDuringTheWaitIsAnEsc) {
+  const std::string rub_out = "\b \b";
+  struct Case {
+    std::vector<std::string> keys;
+    std::string digits;  // the line that the second prompt reads
+  } cases[] = {
+      {{"1", "\x1b", "5", "\r"}, "5"},
+      {{"1", "\x1b", "\r"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.digits);
+    Start();
+    TypeAndSee("10\r", kFirstPrompt + "10\r\n");
+    for (const std::string& key : c.keys) {
+      session_->Type(key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::string echo = "1" + rub_out + c.digits + "\r\n";
+    TypeAndSee("", kSecondPrompt + echo + kThirdPrompt);
+    TypeAndSee("10\r", kDone);
+    session_->Type("\r");
+    EXPECT_EQ(End(), 0);
+    EXPECT_EQ(session_->output(), kFirstPrompt + "10\r\n" + kSecondPrompt + echo + kThirdPrompt +
+                                      "10\r\n" + c.digits + " in het 10-tallig stelsel is " +
+                                      (c.digits.empty() ? "0" : c.digits) + " in het 10-tallig\r\n" +
+                                      kDone + "\r\n");
+  }
+}
+
+// Bytes that a terminal would take as commands show as characters: CSI and
+// OSC typed in UTF-8 and a raw CSI in the echo, and a result digit of code
+// 155.
+TEST_F(BaseconvertTerminalTest, BytesAbove127ShowAsCodePage437) {
+  Start();
+  PastTheWait("10");
+  TypeAndSee("107\r", kThirdPrompt);
+  TypeAndSee("200\r", kDone);
+  session_->Type("\xc2\x9b" "2J\x9b\xc2\x9d\r");
+  EXPECT_EQ(End(), 0);
+  EXPECT_EQ(session_->output(),
+            Dialogue("10", "107", "200") + "107 in het 10-tallig stelsel is \u00A2 in het 200-tallig\r\n" +
+                kDone + "\u252C\u00A2" "2J\u00A2\u252C\u00A5\r\n");
 }
 
 TEST_F(BaseconvertTerminalTest, TerminatedDuringTheWait) {
@@ -325,6 +465,58 @@ TEST_F(BaseconvertTerminalTest, RefusedReportLeavesTheExitCode) {
       EXPECT_EQ(dir_.Read("report"), "");  // refused, not written
     }
   }
+}
+
+// ---- Job control, from an interactive shell ----
+
+// baseconvert in the foreground of an interactive sh on a terminal. A stop
+// signal gives the terminal back to the shell before the program stops; fg
+// brings raw mode back, and the dialogue goes on where it was.
+TEST(BaseconvertJobControlTest, StopAndContinueFromAnInteractiveShell) {
+  e2e::TempDir dir;
+  PtySession shell("/bin/sh", e2e::PtyLaunch{.args = {"-i"}, .cwd = dir.path()});
+  // The quotes keep the echo of the typed line from matching.
+  shell.Type("echo rea''dy\n");
+  ASSERT_NE(shell.ReadUntil("ready\n").find("ready\n"), std::string::npos);
+  const struct termios shell_settings = shell.Settings();
+  ASSERT_FALSE(IsRaw(shell_settings));
+
+  shell.Type("sh -c 'echo pid=$$; exec \"$0\"' " + Program() + " 2>err\n");
+  std::string shown = shell.ReadUntil(kFirstPrompt);
+  ASSERT_NE(shown.find(kFirstPrompt), std::string::npos) << shown;
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(shown, match, std::regex("pid=([0-9]+)\n")));
+  pid_t pid = std::stoi(match[1].str());
+  ASSERT_TRUE(Eventually([&] { return IsRaw(shell.Settings()); }));
+
+  for (int number : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE(strsignal(number));
+    kill(pid, number);
+    ASSERT_TRUE(Eventually([&] { return ProcessState(pid) == "T"; }));
+    EXPECT_TRUE(Eventually([&] { return e2e::SameSettings(shell.Settings(), shell_settings); }))
+        << "the terminal was not given back";
+    shell.Type("fg\n");
+    EXPECT_TRUE(Eventually([&] { return ProcessState(pid) != "T" && IsRaw(shell.Settings()); }))
+        << "raw mode did not come back";
+  }
+
+  // Enter arrives as CR again, and keys are echoed once, by the program. Ctrl-Z
+  // is a key, and ignored.
+  shell.Type("\x1a" "2\r");
+  ASSERT_NE(shell.ReadUntil("2\r\n" + kSecondPrompt).find("2\r\n" + kSecondPrompt),
+            std::string::npos)
+      << shell.output();
+  shell.Type("1010\r8\r");
+  ASSERT_NE(shell.ReadUntil(kWorkedResult + kDone).find(kWorkedResult + kDone), std::string::npos)
+      << shell.output();
+  shell.Type("\r");
+  ASSERT_TRUE(Eventually([&] { return ProcessState(pid).empty(); }));
+  EXPECT_TRUE(Eventually([&] { return e2e::SameSettings(shell.Settings(), shell_settings); }));
+  shell.Type("echo status=$?\n");
+  EXPECT_NE(shell.ReadUntil("status=0\n").find("status=0\n"), std::string::npos) << shell.output();
+  shell.Type("exit\n");
+  EXPECT_EQ(shell.Wait(), 0);
+  EXPECT_EQ(dir.Read("err"), "");
 }
 
 }  // namespace

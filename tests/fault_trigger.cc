@@ -1,6 +1,9 @@
 // A console program for tests only: writes one line, then causes the fault
 // named by its argument, so that each fault's report can be checked end to end.
+#include <signal.h>
+
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "console/checks.h"
@@ -46,6 +49,10 @@ void Main() {
     console::WriteInteger(console::StandardOutput(), Recurse(0), 0);
   } else if (fault == "overflow") {
     console::CheckedAdd(2147483647, 1 + zero);
+  } else if (fault == "terminate") {
+    std::terminate();
+  } else if (fault == "raise-segv") {
+    raise(SIGSEGV);
   }
   // Using the result makes a pending floating-point exception fire here at
   // the latest.

@@ -16,6 +16,7 @@ import select
 import shutil
 import sys
 import tempfile
+import termios
 import time
 import tty
 import unittest
@@ -38,7 +39,12 @@ class WineConsole:
         if self.pid == 0:
             # Wine's console takes the terminal raw only once the program
             # reads; keys typed before that must not meet the line mode.
+            # The interrupt key stays a signal, from which Wine makes Ctrl-C.
+            mode = termios.tcgetattr(0)
             tty.setraw(0)
+            raw = termios.tcgetattr(0)
+            raw[3] |= mode[3] & termios.ISIG
+            termios.tcsetattr(0, termios.TCSANOW, raw)
             os.chdir(cwd)
             path = os.path.join(BIN, program + ".exe")
             os.execvp("wine", ["wine", path])

@@ -1,15 +1,17 @@
-// What the parts of the DOS console share among themselves; not for the
-// program's own code.
+// What the parts of the DOS console share among themselves; internal, not for
+// the program's own code, which includes dos_console.h.
 #pragma once
+
+#include <string_view>
 
 #include "baseconvert/console_device.h"
 
 namespace baseconvert {
 
 ConsoleDevice& Device();
-// Puts text on the screen; text that it cannot show leaves a write fault
+// Puts text on the screen; text that the device refuses leaves a write error
 // pending for the next CheckIO.
-void ShowOnScreen(std::string_view text);
+void PutOnScreenOrNoteError(std::string_view text);
 // Ends the program with "^C" when the break key was pressed. Follows every
 // key read and every transfer of output text to the screen.
 void CheckBreak();

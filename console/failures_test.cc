@@ -1,12 +1,10 @@
-#include "console/system_exception.h"
+#include "console/failures.h"
 
 #include <gtest/gtest.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <string>
-
-#include "console/failures.h"
 
 namespace console {
 namespace {
@@ -79,6 +77,32 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{0x80000003, 22, "EExternalException", "External exception 80000003"},
                       CodeCase{0x0000ABCD, 22, "EExternalException", "External exception ABCD"},
                       CodeCase{0, 22, "EExternalException", "External exception 0"}));
+
+// A system exception code belongs to one kind only, so the table's order
+// cannot decide a conversion.
+TEST(FailureKindTableTest, EachSystemCodeIsListedByOneKind) {
+  for (const FailureKind& kind : kFailureKinds) {
+    for (int i = 0; i < kind.system_codes.count; ++i) {
+      uint32_t code = kind.system_codes.codes[i];
+      int listed = 0;
+      for (const FailureKind& other : kFailureKinds) listed += other.system_codes.Contains(code);
+      EXPECT_EQ(listed, 1) << std::hex << code;
+      EXPECT_EQ(FailureIndexForException(code), kind.index) << std::hex << code;
+    }
+  }
+}
+
+TEST(FailureKindTableTest, EachKindIsRaisedWithItsMessage) {
+  MakeStartupFailures();
+  for (const FailureKind& kind : kFailureKinds) {
+    if (kind.index == kFailureIO) continue;  // its message is the pending code's
+    try {
+      ThrowFailure(kind.index, nullptr);
+    } catch (const Exception& failure) {
+      EXPECT_EQ(failure.Message(), kind.message) << kind.index;
+    }
+  }
+}
 
 TEST(AccessViolationTest, InAModuleTheMessageNamesIt) {
   uintptr_t address = HereInCode();

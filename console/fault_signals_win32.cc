@@ -1,16 +1,14 @@
-#include "console/system_faults.h"
+#include "console/fault_signals.h"
 
 #include <windows.h>
-
-#include <cstdlib>
-#include <cstring>
 
 namespace platform {
 namespace {
 
 FaultHandler fault_handler = nullptr;
 volatile LONG in_fault = 0;
-char program_name[261] = "";
+// A fault that cannot be reported still ends the program as a failure.
+constexpr UINT kExitAfterFault = 1;
 
 // The report is composed on a stack of its own: after a stack overflow the
 // thread's own stack has only a few hundred bytes left below the fault.
@@ -18,9 +16,9 @@ constexpr size_t kFaultStackSize = 64 * 1024;
 alignas(16) char fault_stack[kFaultStackSize];
 SystemException pending_fault;
 
-// The processor's own faults, taken before any frame of the program could
-// see them. Everything else that no frame handles comes through the
-// unhandled-exception filter.
+// The processor's own faults, taken before any frame of the program sees
+// them (a catch-all would take them for C++ exceptions). Whatever else no
+// frame handles comes through the unhandled-exception filter.
 bool IsProcessorFault(DWORD code) {
   switch (code) {
     case EXCEPTION_ACCESS_VIOLATION:
@@ -57,14 +55,14 @@ SystemException Describe(const EXCEPTION_RECORD& record) {
 
 [[noreturn]] void ReportPendingFault(void*) {
   if (fault_handler != nullptr) fault_handler(pending_fault);
-  ::ExitProcess(1);
+  ::ExitProcess(kExitAfterFault);
 }
 
 }  // namespace
 
 // Calls `function(argument)` with the stack pointer at `top`; the function
-// must not return. Windows x64 calling convention: rcx, rdx, r8, and 32
-// bytes of home space for the callee.
+// must not return. Windows x64 calling convention: the arguments in rcx,
+// rdx and r8, and 32 bytes of home space above the callee's return address.
 extern "C" [[noreturn]] void platform_RunOnStack(char* top, void (*function)(void*), void* argument);
 asm(R"(
     .text
@@ -81,7 +79,7 @@ namespace {
 
 [[noreturn]] void Report(const EXCEPTION_RECORD& record) {
   // A fault while reporting one ends the process without a second report.
-  if (InterlockedExchange(&in_fault, 1) != 0) ::ExitProcess(1);
+  if (InterlockedExchange(&in_fault, 1) != 0) ::ExitProcess(kExitAfterFault);
   pending_fault = Describe(record);
   platform_RunOnStack(fault_stack + kFaultStackSize, ReportPendingFault, nullptr);
 }
@@ -93,31 +91,9 @@ LONG CALLBACK OnFirstChance(EXCEPTION_POINTERS* pointers) {
 
 LONG WINAPI OnUnhandled(EXCEPTION_POINTERS* pointers) { Report(*pointers->ExceptionRecord); }
 
-const char* BaseName(const char* path) {
-  const char* base = path;
-  for (const char* p = path; *p != '\0'; ++p) {
-    if (*p == '\\' || *p == '/') base = p + 1;
-  }
-  return base;
-}
-
-// The file name of the module loaded at `module`, without its folder.
-bool ModuleName(HMODULE module, char* out) {
-  char path[MAX_PATH + 1];
-  DWORD length = GetModuleFileNameA(module, path, sizeof path);
-  if (length == 0 || length >= sizeof path) return false;
-  const char* base = BaseName(path);
-  size_t size = std::strlen(base);
-  if (size > 260) size = 260;
-  std::memcpy(out, base, size);
-  out[size] = '\0';
-  return true;
-}
-
 }  // namespace
 
 void InstallFaultHandler(FaultHandler handler) {
-  if (program_name[0] == '\0') ModuleName(nullptr, program_name);
   fault_handler = handler;
   AddVectoredExceptionHandler(1, OnFirstChance);
   SetUnhandledExceptionFilter(OnUnhandled);
@@ -127,28 +103,8 @@ void InstallFaultHandler(FaultHandler handler) {
 
 void RemoveFaultHandler() { fault_handler = nullptr; }
 
-void ResetFloatingPoint() {
-  const uint16_t control_word = 0x1332;
-  asm volatile("fninit\n\tfldcw %0" : : "m"(control_word));
-}
-
-bool FindModule(uintptr_t address, ModuleLocation* location) {
-  MEMORY_BASIC_INFORMATION region;
-  if (VirtualQuery(reinterpret_cast<const void*>(address), &region, sizeof region) == 0) return false;
-  if (region.State != MEM_COMMIT || region.AllocationBase == nullptr) return false;
-  if (!ModuleName(static_cast<HMODULE>(region.AllocationBase), location->name)) return false;
-  location->load_address = reinterpret_cast<uintptr_t>(region.AllocationBase);
-  return true;
-}
-
-const char* ProgramFileName() {
-  if (program_name[0] == '\0') ModuleName(nullptr, program_name);
-  return program_name;
-}
-
-void ExitProcess(int32_t exit_code, bool from_fault) {
-  if (from_fault) ::ExitProcess(static_cast<UINT>(exit_code));
-  std::exit(exit_code);
-}
+// A failed write returns with its error on Windows anyway: 232 for a pipe
+// without a reader, 112 for a full disk.
+void LetFailedWritesReturn() {}
 
 }  // namespace platform

@@ -1,0 +1,147 @@
+#include "console/fault_signals.h"
+
+#include <signal.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cstddef>
+
+namespace platform {
+namespace {
+
+FaultHandler fault_handler = nullptr;
+volatile sig_atomic_t in_fault = 0;
+// A fault that cannot be reported still ends the program as a failure.
+constexpr int kExitAfterFault = 1;
+
+// The handler needs a stack of its own to report a stack overflow.
+constexpr size_t kFaultStackSize = 64 * 1024;
+alignas(16) char fault_stack[kFaultStackSize];
+
+constexpr int kFaultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGABRT, SIGSYS};
+
+// A fault this far below the stack pointer, or up to a page above it, is
+// the stack running into its guard; the lowest addresses never hold a stack.
+constexpr uintptr_t kStackReach = 1024 * 1024;
+constexpr uintptr_t kPageSize = 4096;
+constexpr uintptr_t kLowestStackAddress = 65536;
+// The bit of the page-fault error code that is set for a write.
+constexpr greg_t kPageFaultWrite = 2;
+
+uint32_t FloatExceptionCode(int si_code) {
+  switch (si_code) {
+    case FPE_INTDIV: return kIntegerDivideByZero;
+    case FPE_INTOVF: return kIntegerOverflow;
+    case FPE_FLTDIV: return kFloatDivideByZero;
+    case FPE_FLTOVF: return kFloatOverflow;
+    case FPE_FLTUND: return kFloatUnderflow;
+    case FPE_FLTRES: return kFloatInexactResult;
+    case FPE_FLTSUB: return kArrayBoundsExceeded;
+    default: return kFloatInvalidOperation;
+  }
+}
+
+bool IsStackOverflow(uintptr_t data_address, uintptr_t stack_pointer) {
+  return data_address + kStackReach >= stack_pointer &&
+         data_address <= stack_pointer + kPageSize && data_address > kLowestStackAddress;
+}
+
+SystemException Describe(int signal_number, const siginfo_t* info, const ucontext_t* context) {
+  SystemException exception{};
+  exception.address = static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RIP]);
+  uintptr_t data = reinterpret_cast<uintptr_t>(info->si_addr);
+  switch (signal_number) {
+    case SIGFPE:
+      exception.code = FloatExceptionCode(info->si_code);
+      break;
+    case SIGSEGV:
+    case SIGBUS: {
+      uintptr_t stack_pointer = static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
+      if (signal_number == SIGSEGV && IsStackOverflow(data, stack_pointer)) {
+        exception.code = kStackOverflow;
+        break;
+      }
+      exception.code = kAccessViolation;
+      exception.access_kind = (context->uc_mcontext.gregs[REG_ERR] & kPageFaultWrite) != 0 ? 1 : 0;
+      exception.data_address = data;
+      break;
+    }
+    case SIGILL:
+      exception.code = info->si_code == ILL_PRVOPC ? kPrivilegedInstruction : kIllegalInstruction;
+      break;
+    case SIGTRAP:
+      exception.code = kBreakpoint;
+      break;
+    case SIGSYS:
+      exception.code = kBadSystemCall;
+      break;
+    default:
+      exception.code = kAbort;
+      break;
+  }
+  return exception;
+}
+
+// Twin of Handle in baseconvert/terminal_posix.cc: keep both in step.
+void Handle(int number, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(number, &action, nullptr);
+}
+
+// A signal that the kernel raises for an instruction of this process has a
+// positive si_code. raise(), abort() and kill() by the process itself carry
+// its own process id, which the kernel fills in for SI_USER and SI_TKILL;
+// any other origin (sigqueue and the like) lets the sender name any process,
+// so it never counts as the program's own.
+bool SentByAnotherProcess(const siginfo_t* info) {
+  if (info->si_code > 0) return false;
+  bool own = (info->si_code == SI_USER || info->si_code == SI_TKILL) && info->si_pid == getpid();
+  return !own;
+}
+
+// The signal takes its default course, as one that the layer has no handler
+// for: the process ends, by that signal.
+void EndAsBySignal(int signal_number) {
+  Handle(signal_number, SIG_DFL, 0);
+  // Not blocked (SA_NODEFER), so it is delivered before raise returns.
+  raise(signal_number);
+}
+
+void OnFault(int signal_number, siginfo_t* info, void* context) {
+  if (SentByAnotherProcess(info)) return EndAsBySignal(signal_number);
+  // A fault while reporting one ends the process without a second report.
+  if (in_fault != 0 || fault_handler == nullptr) _exit(kExitAfterFault);
+  in_fault = 1;
+  fault_handler(Describe(signal_number, info, static_cast<const ucontext_t*>(context)));
+  _exit(kExitAfterFault);
+}
+
+}  // namespace
+
+void InstallFaultHandler(FaultHandler handler) {
+  fault_handler = handler;
+  stack_t stack{};
+  stack.ss_sp = fault_stack;
+  stack.ss_size = sizeof(fault_stack);
+  sigaltstack(&stack, nullptr);
+  struct sigaction action {};
+  action.sa_sigaction = OnFault;
+  // SA_NODEFER: a fault inside the handler re-enters it and ends the process
+  // with code 1 instead of being killed by a blocked signal.
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : kFaultSignals) sigaction(signal_number, &action, nullptr);
+}
+
+void RemoveFaultHandler() { fault_handler = nullptr; }
+
+void LetFailedWritesReturn() {
+  // Twin of the SIGPIPE/SIGXFSZ set-up in baseconvert/terminal_posix.cc: keep both in step.
+  Handle(SIGPIPE, SIG_IGN, 0);
+  Handle(SIGXFSZ, SIG_IGN, 0);
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#include "console/module_table.h"
+
+#include <limits.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace platform {
+namespace {
+
+struct Module {
+  char name[kMaxModuleName + 1];
+  uintptr_t start;
+  uintptr_t end;
+  uintptr_t load_address;
+};
+constexpr int kMaxModules = 64;
+Module modules[kMaxModules];
+int module_count = 0;
+bool modules_noted = false;
+char program_name[kMaxModuleName + 1] = "";
+// Outside the stack: start-up notes the modules before the fault handler and
+// its own stack exist, and a small stack limit must still leave room.
+char program_path[PATH_MAX];
+
+const char* BaseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+void CopyName(const char* path, char* out) {
+  const char* base = BaseName(path);
+  size_t length = std::strlen(base);
+  if (length > kMaxModuleName) length = kMaxModuleName;
+  std::memcpy(out, base, length);
+  out[length] = '\0';
+}
+
+// Each module's load address is where its lowest segment lies, as for an
+// image base. The program is the first object listed, without a name.
+int NoteModule(struct dl_phdr_info* info, size_t, void*) {
+  if (module_count == kMaxModules) return 1;
+  Module& module = modules[module_count];
+  module.start = 0;
+  module.end = 0;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& header = info->dlpi_phdr[i];
+    if (header.p_type != PT_LOAD) continue;
+    uintptr_t start = info->dlpi_addr + header.p_vaddr;
+    uintptr_t end = start + header.p_memsz;
+    if (module.end == 0 || start < module.start) module.start = start;
+    if (end > module.end) module.end = end;
+  }
+  if (module.end == 0) return 0;
+  module.load_address = module.start;
+  bool is_program = module_count == 0;
+  CopyName(is_program ? program_name : info->dlpi_name, module.name);
+  if (module.name[0] != '\0') ++module_count;
+  return 0;
+}
+
+}  // namespace
+
+void NoteModules() {
+  ssize_t length = readlink("/proc/self/exe", program_path, sizeof(program_path) - 1);
+  if (length > 0) {
+    program_path[length] = '\0';
+    CopyName(program_path, program_name);
+  }
+  module_count = 0;
+  dl_iterate_phdr(NoteModule, nullptr);
+  modules_noted = true;
+}
+
+bool FindModule(uintptr_t address, ModuleLocation* location) {
+  // A program notes them at start-up; this is for code that never started.
+  if (!modules_noted) NoteModules();
+  for (int i = 0; i < module_count; ++i) {
+    const Module& module = modules[i];
+    if (address < module.start || address >= module.end) continue;
+    std::memcpy(location->name, module.name, sizeof(module.name));
+    location->load_address = module.load_address;
+    return true;
+  }
+  return false;
+}
+
+const char* ProgramFileName() {
+  if (!modules_noted) NoteModules();
+  return program_name;
+}
+
+}  // namespace platform

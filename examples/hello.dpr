@@ -1,0 +1,4 @@
+program Hello; { says hello }
+begin
+  WriteLn('Hello, {world}'); { greet }
+end.
