@@ -24,6 +24,40 @@ import unittest
 BIN = ""
 
 
+def Screen(raw):
+    """The screen lines that `raw` leaves, without their trailing blanks."""
+    lines = [[]]
+    column = 0
+    text = raw.decode("latin-1")
+    at = 0
+    while at < len(text):
+        sequence = re.match(r"\x1b\[([0-9;?]*)([A-Za-z])", text[at:])
+        if sequence:
+            at += sequence.end()
+            if sequence.group(2) == "C":
+                column += int(sequence.group(1) or "1")
+            elif sequence.group(2) == "D":
+                column = max(0, column - int(sequence.group(1) or "1"))
+            elif sequence.group(2) == "K":
+                del lines[-1][column:]
+            continue
+        char = text[at]
+        at += 1
+        if char == "\b":
+            column = max(0, column - 1)
+        elif char == "\r":
+            column = 0
+        elif char == "\n":
+            lines.append([])
+            column = 0
+        else:
+            line = lines[-1]
+            line.extend(" " * (column + 1 - len(line)))
+            line[column] = char
+            column += 1
+    return ["".join(line).rstrip() for line in lines]
+
+
 def Shown(raw):
     text = raw.decode("latin-1")
     text = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or "1"), text)
@@ -135,6 +169,49 @@ class ConsoleTest(unittest.TestCase):
             r"at [0-9A-F]{8}\.\r?\nInvalid numeric input\.\r\n$")
         self.assertEqual(run.Wait(), 1)
 
+
+
+class BaseconvertConsoleTest(unittest.TestCase):
+    FIRST = "geef het grondtal : "
+    SECOND = "geef het getal    : "
+    THIRD = "in welk stelsel wilt u uitvoer (10 geadviseerd)? : "
+    DONE = "het programma is klaar druk op enter om verder te gaan\r\n"
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.run = WineConsole("baseconvert", self.dir)
+        self.assertEqual(self.run.ReadUntil(self.FIRST), self.FIRST)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    # Keys are key events of the console: Backspace takes back one
+    # character, Esc the whole line, and a cursor key is no character.
+    def testDialogueWithEditingKeys(self):
+        run = self.run
+        run.Type("23\x7f\r")
+        run.ReadUntil(self.SECOND)
+        run.Type("99")
+        run.ReadUntil(self.SECOND + "99")
+        run.Type("\x1b")
+        time.sleep(0.3)
+        run.Type("\x1b[A1010\r")
+        run.ReadUntil(self.THIRD)
+        run.Type("8\r")
+        run.ReadUntil(self.DONE)
+        self.assertEqual(Screen(run.output), [
+            self.FIRST + "2", self.SECOND + "1010", self.THIRD + "8",
+            "1010 in het 2-tallig stelsel is 12 in het 8-tallig",
+            self.DONE.rstrip(), ""])
+        run.Type("\r")
+        self.assertEqual(run.Wait(), 0)
+
+    def testCtrlCIsCtrlBreak(self):
+        self.run.Type("12")
+        self.run.ReadUntil(self.FIRST + "12")
+        self.run.Type("\x03")
+        self.assertEqual(self.run.ReadUntil("^C\r\n"), self.FIRST + "12^C\r\n")
+        self.assertEqual(self.run.Wait(), 255)
 
 if __name__ == "__main__":
     BIN = sys.argv.pop(1)
