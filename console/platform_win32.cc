@@ -1,6 +1,8 @@
 #include "console/platform.h"
 
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <aclapi.h>
 // The layer's own CreateFile, not the system's A/W macro.
 #undef CreateFile
 
@@ -16,6 +18,33 @@ HANDLE Native(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 bool Fail() {
   last_error = ::GetLastError();
   return false;
+}
+
+// Which file a handle stands for: the volume and the file's index on it,
+// the same for every name (and hard link) of one file.
+struct FileIdentity {
+  DWORD volume;
+  DWORD index_high;
+  DWORD index_low;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+bool IdentityOf(HANDLE handle, FileIdentity* identity) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle, &information)) return false;
+  *identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh,
+               information.nFileIndexLow};
+  return true;
+}
+
+// The file at `path`, opened only to be looked at (folders too); null when
+// there is none.
+HANDLE OpenToLookAt(const char* path) {
+  HANDLE handle = ::CreateFileA(path, READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
 }  // namespace
@@ -53,6 +82,45 @@ Handle CreateFile(const char* path, Access access) {
                                 read ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     Fail();
+    return kInvalidHandle;
+  }
+  return reinterpret_cast<Handle>(handle);
+}
+
+// Opened without emptying first, so that the file is emptied only once it
+// is known not to be the origin. A file that this creates takes the
+// origin's access list: nobody may read the mirror who may not read its
+// source. An existing file keeps its own.
+Handle CreateFileFrom(const char* path, const char* origin) {
+  HANDLE source = OpenToLookAt(origin);
+  FileIdentity source_identity{};
+  bool source_known = source != nullptr && IdentityOf(source, &source_identity);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (source != nullptr) {
+    GetSecurityInfo(source, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                    nullptr, &descriptor);
+    ::CloseHandle(source);
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  HANDLE handle = ::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ,
+                                descriptor != nullptr ? &attributes : nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD error = ::GetLastError();
+  if (descriptor != nullptr) LocalFree(descriptor);
+  if (handle == INVALID_HANDLE_VALUE) {
+    last_error = error;
+    return kInvalidHandle;
+  }
+  FileIdentity identity{};
+  if (source_known && IdentityOf(handle, &identity) && identity == source_identity) {
+    ::CloseHandle(handle);
+    last_error = ERROR_SHARING_VIOLATION;
+    return kInvalidHandle;
+  }
+  if (!SetEndOfFile(handle)) {
+    error = ::GetLastError();
+    ::CloseHandle(handle);
+    last_error = error;
     return kInvalidHandle;
   }
   return reinterpret_cast<Handle>(handle);

@@ -4,78 +4,47 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "console/platform.h"
+#include "tests/win32/temp_dir.h"
 
 namespace {
 
-// A folder of its own for one test, removed with everything in it.
-class Win32PlatformTest : public testing::Test {
- protected:
-  void SetUp() override {
-    char base[MAX_PATH];
-    ASSERT_NE(GetTempPathA(sizeof base, base), 0u);
-    folder_ = std::string(base) + "platform_test_" + std::to_string(GetCurrentProcessId()) + "_" +
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
-  }
-
-  void TearDown() override {
-    for (const std::string& file : files_) DeleteFileA(file.c_str());
-    for (const std::string& dir : dirs_) RemoveDirectoryA(dir.c_str());
-    RemoveDirectoryA(folder_.c_str());
-  }
-
-  std::string Path(const std::string& name) {
-    files_.push_back(folder_ + "\\" + name);
-    return files_.back();
-  }
-
-  std::string Dir(const std::string& name) {
-    dirs_.push_back(folder_ + "\\" + name);
-    CreateDirectoryA(dirs_.back().c_str(), nullptr);
-    return dirs_.back();
-  }
-
-  void WriteAll(const std::string& path, const std::string& content) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    ::CloseHandle(file);
-  }
-
-  std::string folder_;
-  std::vector<std::string> files_;
-  std::vector<std::string> dirs_;
-};
+using e2e::TempDir;
 
 uint32_t OpenError(const std::string& path, platform::Access access) {
   platform::Handle handle = platform::CreateFile(path.c_str(), access);
-  if (handle != platform::kInvalidHandle) {
-    platform::CloseHandle(handle);
-    return 0;
-  }
-  return platform::GetLastError();
+  if (handle == platform::kInvalidHandle) return platform::GetLastError();
+  platform::CloseHandle(handle);
+  return 0;
 }
 
-TEST_F(Win32PlatformTest, OpenFailuresCarryTheSystemsOwnErrorNumbers) {
-  std::string folder = Dir("sub");
-  EXPECT_EQ(OpenError(Path("missing.dpr"), platform::Access::kRead), 2u);
-  EXPECT_EQ(OpenError(folder_ + "\\nowhere\\x.dpr", platform::Access::kRead), 3u);
-  EXPECT_EQ(OpenError(folder_ + "\\nowhere\\x.cmt", platform::Access::kWrite), 3u);
-  EXPECT_EQ(OpenError(folder, platform::Access::kRead), 5u);
-  EXPECT_EQ(OpenError(folder, platform::Access::kWrite), 5u);
+TEST(Win32PlatformTest, OpenFailuresCarryTheSystemsOwnErrorNumbers) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("sub"));
+  EXPECT_EQ(OpenError(dir.File("missing.dpr"), platform::Access::kRead), 2u);
+  EXPECT_EQ(OpenError(dir.File("nowhere\\x.dpr"), platform::Access::kRead), 3u);
+  EXPECT_EQ(OpenError(dir.File("nowhere\\x.cmt"), platform::Access::kWrite), 3u);
+  EXPECT_EQ(OpenError(dir.File("sub"), platform::Access::kRead), 5u);
+  EXPECT_EQ(OpenError(dir.File("sub"), platform::Access::kWrite), 5u);
 }
 
-TEST_F(Win32PlatformTest, OthersMayReadAnOpenFileButNotWriteIt) {
-  std::string path = Path("shared.cmt");
+// Readers share a file with each other only: a file held for writing is
+// refused to a second writer and to the layer's readers, though a reader
+// that lets others write may look.
+TEST(Win32PlatformTest, OthersMayReadAnOpenFileButNotWriteIt) {
+  TempDir dir;
+  std::string path = dir.File("shared.cmt");
   platform::Handle writer = platform::CreateFile(path.c_str(), platform::Access::kWrite);
   ASSERT_NE(writer, platform::kInvalidHandle);
   EXPECT_EQ(OpenError(path, platform::Access::kWrite), 32u);
-  EXPECT_EQ(OpenError(path, platform::Access::kRead), 0u);
+  EXPECT_EQ(OpenError(path, platform::Access::kRead), 32u);
+  HANDLE onlooker = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(onlooker, INVALID_HANDLE_VALUE);
+  ::CloseHandle(onlooker);
   platform::CloseHandle(writer);
 
   platform::Handle reader = platform::CreateFile(path.c_str(), platform::Access::kRead);
@@ -85,9 +54,10 @@ TEST_F(Win32PlatformTest, OthersMayReadAnOpenFileButNotWriteIt) {
   platform::CloseHandle(reader);
 }
 
-TEST_F(Win32PlatformTest, CreatingForWritingEmptiesAnExistingFile) {
-  std::string path = Path("old.cmt");
-  WriteAll(path, "old text");
+TEST(Win32PlatformTest, CreatingForWritingEmptiesAnExistingFile) {
+  TempDir dir;
+  dir.Write("old.cmt", "old text");
+  std::string path = dir.File("old.cmt");
   platform::Handle handle = platform::CreateFile(path.c_str(), platform::Access::kWrite);
   ASSERT_NE(handle, platform::kInvalidHandle);
   EXPECT_EQ(platform::GetFileType(handle), platform::FileType::kDiskOrPipe);
@@ -105,7 +75,7 @@ TEST_F(Win32PlatformTest, CreatingForWritingEmptiesAnExistingFile) {
   platform::CloseHandle(handle);
 }
 
-TEST_F(Win32PlatformTest, AClosedPipeReadsAsBrokenAndTheLayerTakesThatAsTheEnd) {
+TEST(Win32PlatformTest, AClosedPipeReadsAsBroken) {
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
   ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
@@ -124,7 +94,7 @@ TEST_F(Win32PlatformTest, AClosedPipeReadsAsBrokenAndTheLayerTakesThatAsTheEnd) 
   platform::CloseHandle(reader);
 }
 
-TEST_F(Win32PlatformTest, AWriteToAPipeWithoutReaderFailsWithTheSystemsNumber) {
+TEST(Win32PlatformTest, AWriteToAPipeWithoutReaderFailsWithTheSystemsNumber) {
   HANDLE read_end = nullptr;
   HANDLE write_end = nullptr;
   ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
@@ -135,7 +105,7 @@ TEST_F(Win32PlatformTest, AWriteToAPipeWithoutReaderFailsWithTheSystemsNumber) {
   platform::CloseHandle(writer);
 }
 
-TEST_F(Win32PlatformTest, TheNullDeviceIsACharacterDevice) {
+TEST(Win32PlatformTest, TheNullDeviceIsACharacterDevice) {
   platform::Handle handle = platform::CreateFile("NUL", platform::Access::kWrite);
   ASSERT_NE(handle, platform::kInvalidHandle);
   EXPECT_EQ(platform::GetFileType(handle), platform::FileType::kCharDevice);
@@ -143,7 +113,7 @@ TEST_F(Win32PlatformTest, TheNullDeviceIsACharacterDevice) {
   platform::CloseHandle(handle);
 }
 
-TEST_F(Win32PlatformTest, ClosingAnInvalidHandleFailsWithSix) {
+TEST(Win32PlatformTest, ClosingAnInvalidHandleFailsWithSix) {
   EXPECT_FALSE(platform::CloseHandle(reinterpret_cast<platform::Handle>(nullptr)));
   EXPECT_EQ(platform::GetLastError(), 6u);
 }

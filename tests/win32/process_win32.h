@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/win32/temp_dir.h"
+
 namespace e2e {
 
 // Full path of a built program, such as "commentmeter" (".exe" added); the
@@ -54,23 +56,5 @@ class Running {
 };
 
 Outcome Run(const Launch& launch);
-
-// A folder of its own for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(std::string_view name) const;
-  void Write(std::string_view name, std::string_view content) const;
-  std::string Read(std::string_view name) const;
-  bool Exists(std::string_view name) const;
-
- private:
-  std::string path_;
-};
 
 }  // namespace e2e
