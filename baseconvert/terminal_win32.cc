@@ -125,8 +125,9 @@ void WindowsConsole::Start() {
   on_console_ = true;
   console_input = input_;
   saved_input_mode = mode;
-  console_screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  console_screen =
+      CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   GetConsoleMode(console_screen, &saved_screen_mode);
   saved_input_code_page = GetConsoleCP();
   saved_output_code_page = GetConsoleOutputCP();
@@ -172,7 +173,8 @@ int WindowsConsole::ReadKeyEvent(int timeout_ms) {
     if (character == 0 && key.wVirtualKeyCode == VK_ESCAPE) character = kEsc;
     // Cursor and function keys have no character. Ctrl-J is a control
     // character that line input ignores, not a line end as in a pipe.
-    repeated_ = character == 0 || character == kLineFeed ? static_cast<int>(kNoCharacter) : character;
+    repeated_ =
+        character == 0 || character == kLineFeed ? static_cast<int>(kNoCharacter) : character;
     repeats_left_ = key.wRepeatCount > 1 ? key.wRepeatCount - 1 : 0;
     return repeated_;
   }

@@ -1,6 +1,8 @@
-#include "console/fault_signals.h"
-
 #include <windows.h>
+
+#include <csignal>
+
+#include "console/fault_signals.h"
 
 namespace platform {
 namespace {
@@ -63,7 +65,8 @@ SystemException Describe(const EXCEPTION_RECORD& record) {
 // Calls `function(argument)` with the stack pointer at `top`; the function
 // must not return. Windows x64 calling convention: the arguments in rcx,
 // rdx and r8, and 32 bytes of home space above the callee's return address.
-extern "C" [[noreturn]] void platform_RunOnStack(char* top, void (*function)(void*), void* argument);
+extern "C" [[noreturn]] void platform_RunOnStack(char* top, void (*function)(void*),
+                                                 void* argument);
 asm(R"(
     .text
     .globl platform_RunOnStack
@@ -77,11 +80,30 @@ platform_RunOnStack:
 
 namespace {
 
-[[noreturn]] void Report(const EXCEPTION_RECORD& record) {
+[[noreturn]] void Report(const SystemException& exception) {
   // A fault while reporting one ends the process without a second report.
   if (InterlockedExchange(&in_fault, 1) != 0) ::ExitProcess(kExitAfterFault);
-  pending_fault = Describe(record);
+  pending_fault = exception;
   platform_RunOnStack(fault_stack + kFaultStackSize, ReportPendingFault, nullptr);
+}
+
+[[noreturn]] void Report(const EXCEPTION_RECORD& record) { Report(Describe(record)); }
+
+constexpr int kRaisedSignals[] = {SIGABRT, SIGSEGV, SIGILL, SIGFPE};
+
+// The program's own raise() and abort() go through the C library's signals,
+// not through structured exceptions; they are its own faults all the same.
+// The address is the library's call of the handler.
+void OnRaised(int signal_number) {
+  SystemException exception{};
+  exception.address = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
+  switch (signal_number) {
+    case SIGSEGV: exception.code = kAccessViolation; break;
+    case SIGILL: exception.code = kIllegalInstruction; break;
+    case SIGFPE: exception.code = kFloatInvalidOperation; break;
+    default: exception.code = kAbort; break;
+  }
+  Report(exception);
 }
 
 LONG CALLBACK OnFirstChance(EXCEPTION_POINTERS* pointers) {
@@ -97,6 +119,7 @@ void InstallFaultHandler(FaultHandler handler) {
   fault_handler = handler;
   AddVectoredExceptionHandler(1, OnFirstChance);
   SetUnhandledExceptionFilter(OnUnhandled);
+  for (int signal_number : kRaisedSignals) std::signal(signal_number, OnRaised);
   // No message boxes: a failure is reported on standard output only.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
 }

@@ -1,8 +1,8 @@
-#include "console/module_table.h"
-
 #include <windows.h>
 
 #include <cstring>
+
+#include "console/module_table.h"
 
 namespace platform {
 namespace {
@@ -41,7 +41,8 @@ void NoteModules() { ModuleName(nullptr, program_name); }
 // the loader made for the module's image, which starts at its load address.
 bool FindModule(uintptr_t address, ModuleLocation* location) {
   MEMORY_BASIC_INFORMATION region;
-  if (VirtualQuery(reinterpret_cast<const void*>(address), &region, sizeof region) == 0) return false;
+  if (VirtualQuery(reinterpret_cast<const void*>(address), &region, sizeof region) == 0)
+    return false;
   if (region.State != MEM_COMMIT || region.Type != MEM_IMAGE) return false;
   if (!ModuleName(static_cast<HMODULE>(region.AllocationBase), location->name)) return false;
   location->load_address = reinterpret_cast<uintptr_t>(region.AllocationBase);

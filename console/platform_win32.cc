@@ -1,6 +1,6 @@
-#include "console/platform.h"
-
 #include <windows.h>
+
+#include "console/platform.h"
 // After windows.h, which it builds on.
 #include <aclapi.h>
 // The layer's own CreateFile, not the system's A/W macro.
@@ -54,7 +54,8 @@ HANDLE OpenToLookAt(const char* path) {
 void ReserveStandardDescriptors() {}
 
 Handle GetStdHandle(StdStream stream) {
-  HANDLE handle = ::GetStdHandle(stream == StdStream::kInput ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+  HANDLE handle =
+      ::GetStdHandle(stream == StdStream::kInput ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
   // A process started without that stream has no handle at all.
   if (handle == nullptr) {
     last_error = ERROR_INVALID_HANDLE;
@@ -69,17 +70,21 @@ Handle GetStdHandle(StdStream stream) {
 
 FileType GetFileType(Handle handle) {
   switch (::GetFileType(Native(handle))) {
-    case FILE_TYPE_CHAR: return FileType::kCharDevice;
+    case FILE_TYPE_CHAR:
+      return FileType::kCharDevice;
     case FILE_TYPE_DISK:
-    case FILE_TYPE_PIPE: return FileType::kDiskOrPipe;
-    default: return FileType::kUnknown;
+    case FILE_TYPE_PIPE:
+      return FileType::kDiskOrPipe;
+    default:
+      return FileType::kUnknown;
   }
 }
 
 Handle CreateFile(const char* path, Access access) {
   bool read = access == Access::kRead;
-  HANDLE handle = ::CreateFileA(path, read ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                read ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle =
+      ::CreateFileA(path, read ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                    read ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     Fail();
     return kInvalidHandle;
@@ -89,8 +94,8 @@ Handle CreateFile(const char* path, Access access) {
 
 // Opened without emptying first, so that the file is emptied only once it
 // is known not to be the origin. A file that this creates takes the
-// origin's access list: nobody may read the mirror who may not read its
-// source. An existing file keeps its own.
+// origin's access list, and only that: nobody may read the mirror who may
+// not read its source. An existing file keeps its own.
 Handle CreateFileFrom(const char* path, const char* origin) {
   HANDLE source = OpenToLookAt(origin);
   FileIdentity source_identity{};
@@ -101,6 +106,9 @@ Handle CreateFileFrom(const char* path, const char* origin) {
                     nullptr, &descriptor);
     ::CloseHandle(source);
   }
+  // Protected: the folder's inheritable entries would add to the list.
+  if (descriptor != nullptr)
+    SetSecurityDescriptorControl(descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
   HANDLE handle = ::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ,
                                 descriptor != nullptr ? &attributes : nullptr, OPEN_ALWAYS,

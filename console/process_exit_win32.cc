@@ -1,8 +1,8 @@
-#include "console/process_exit.h"
-
 #include <windows.h>
 
 #include <cstdlib>
+
+#include "console/process_exit.h"
 
 namespace platform {
 

@@ -1,7 +1,6 @@
 // The text channels on Win32 files, pipes and standard handles.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
@@ -24,7 +23,11 @@ TEST(Win32ChannelTest, ReadingStopsAtTheEndOfFileCharacter) {
   struct Case {
     std::string content;
     std::string delivered;
-  } cases[] = {{"", ""}, {"ab\x1a" "cd", "ab"}, {std::string(128, 'x'), std::string(128, 'x')}};
+  } cases[] = {{"", ""},
+               {"ab\x1a"
+                "cd",
+                "ab"},
+               {std::string(128, 'x'), std::string(128, 'x')}};
   for (const Case& c : cases) {
     TempDir dir;
     dir.Write("in.txt", c.content);
@@ -63,9 +66,9 @@ TEST(Win32ChannelTest, OpenFailuresRecordTheSystemsNumbers) {
     bool for_reading;
     int32_t code;
   } cases[] = {
-      {dir.File("missing.dpr"), true, 2},   {dir.File("no\\x.dpr"), true, 3},
-      {dir.File("no\\x.cmt"), false, 3},    {dir.File("folder"), true, 5},
-      {dir.File("held.cmt"), false, 32},    {dir.File("bad\"name"), false, 123},
+      {dir.File("missing.dpr"), true, 2}, {dir.File("no\\x.dpr"), true, 3},
+      {dir.File("no\\x.cmt"), false, 3},  {dir.File("folder"), true, 5},
+      {dir.File("held.cmt"), false, 32},  {dir.File("bad\"name"), false, 123},
   };
   for (const Case& c : cases) {
     TextChannel channel;

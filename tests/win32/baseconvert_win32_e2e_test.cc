@@ -62,7 +62,8 @@ TEST_P(RuntimeErrorTest, EndsWithTheReportAndItsNumber) {
   const ErrorCase& c = GetParam();
   Outcome outcome = Converse(c.input);
   std::regex report(std::regex_replace(c.before, std::regex(R"([.?()$])"), R"(\$&)") +
-                    "Runtime error " + std::to_string(c.error) + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+                    "Runtime error " + std::to_string(c.error) +
+                    " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
   EXPECT_TRUE(std::regex_match(outcome.out, report)) << outcome.out;
   EXPECT_EQ(outcome.exit_code, c.error);
   EXPECT_EQ(outcome.err, "");
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"TargetBaseAboveTheDigits", "10\n5\n257\n\n",
                   Dialogue("10", "5", "257") + "5 in het 10-tallig stelsel is ", 201},
         ErrorCase{"NoInputAtAll", "",
-                  kFirstPrompt + kSecondPrompt + kThirdPrompt + " in het 0-tallig stelsel is ", 200}),
+                  kFirstPrompt + kSecondPrompt + kThirdPrompt + " in het 0-tallig stelsel is ",
+                  200}),
     [](const testing::TestParamInfo<ErrorCase>& param_info) {
       return std::string(param_info.param.name);
     });

@@ -24,7 +24,8 @@ Launch InFolder(const TempDir& dir, const std::string& input) {
 }
 
 void ExpectFailure(const Outcome& outcome, const std::string& message) {
-  std::regex report(kPrompt + "Exception EInOutError in module commentmeter\\.exe at [0-9A-F]{8}\\.\n" +
+  std::regex report(kPrompt +
+                    "Exception EInOutError in module commentmeter\\.exe at [0-9A-F]{8}\\.\n" +
                     message + "\\.\r\n");
   EXPECT_TRUE(std::regex_match(outcome.out, report)) << outcome.out;
   EXPECT_EQ(outcome.exit_code, 1);
@@ -78,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OpenFailure{"MissingSource", "missing", "File not found"},
                     OpenFailure{"MissingFolder", "nowhere\\prog", "Invalid filename"},
                     OpenFailure{"FolderAsSource", "dir", "File access denied"}),
-    [](const testing::TestParamInfo<OpenFailure>& param_info) { return std::string(param_info.param.name); });
+    [](const testing::TestParamInfo<OpenFailure>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST(CommentmeterWin32Test, MissingSourceLeavesAnEmptyMirror) {
   TempDir dir;
@@ -90,8 +93,8 @@ TEST(CommentmeterWin32Test, MissingSourceLeavesAnEmptyMirror) {
 // The host path of a Windows path, as Wine maps it; empty outside Wine.
 std::string HostPath(const std::string& path) {
   using ToUnix = char*(CDECL*)(const wchar_t*);
-  auto to_unix = reinterpret_cast<ToUnix>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
+  auto to_unix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
   if (to_unix == nullptr) return "";
   std::wstring wide(path.begin(), path.end());
   char* unix_path = to_unix(wide.c_str());
@@ -119,9 +122,9 @@ class WaitingSource {
       ADD_FAILURE() << "needs Wine to start a host helper";
       return;
     }
-    std::string helper = "/bin/sh -c \"cd '" + host_dir + "' && mkfifo " + name + " && exec 3<>" +
-                         name + " && : > ready && while [ ! -e release ]; do sleep 0.02; done; rm " +
-                         name + "\"";
+    std::string helper =
+        "/bin/sh -c \"cd '" + host_dir + "' && mkfifo " + name + " && exec 3<>" + name +
+        " && : > ready && while [ ! -e release ]; do sleep 0.02; done; rm " + name + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     started_ = CreateProcessA(nullptr, helper.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,

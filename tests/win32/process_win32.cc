@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace e2e {
 
 struct Running::Pipes {
@@ -109,21 +108,21 @@ Running::Running(const Launch& launch) : timeout_ms_(launch.timeout_ms), pipes_(
   startup.hStdOutput = child_out;
   startup.hStdError = child_err;
   std::string command = CommandLine(launch);
-  BOOL started = CreateProcessA(launch.program.c_str(), command.data(), nullptr, nullptr, TRUE, 0,
-                                nullptr, launch.cwd.empty() ? nullptr : launch.cwd.c_str(),
-                                &startup, &process_);
+  BOOL started =
+      CreateProcessA(launch.program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     launch.cwd.empty() ? nullptr : launch.cwd.c_str(), &startup, &process_);
   CloseHandle(child_in);
   CloseHandle(child_out);
   CloseHandle(child_err);
   EXPECT_TRUE(started) << launch.program << ": error " << GetLastError();
 
   if (pipes_->input_write != nullptr) {
-    input_thread_ = CreateThread(nullptr, 0, FeedPipe, new Feed{pipes_->input_write, &pipes_->input},
-                                 0, nullptr);
+    input_thread_ = CreateThread(nullptr, 0, FeedPipe,
+                                 new Feed{pipes_->input_write, &pipes_->input}, 0, nullptr);
   }
   if (pipes_->out_read != nullptr) {
-    out_thread_ = CreateThread(nullptr, 0, DrainPipe, new Drain{pipes_->out_read, &pipes_->out}, 0,
-                               nullptr);
+    out_thread_ =
+        CreateThread(nullptr, 0, DrainPipe, new Drain{pipes_->out_read, &pipes_->out}, 0, nullptr);
   }
   err_thread_ =
       CreateThread(nullptr, 0, DrainPipe, new Drain{pipes_->err_read, &pipes_->err}, 0, nullptr);

@@ -11,8 +11,7 @@ namespace e2e {
 TempDir::TempDir() {
   static int count = 0;
   std::filesystem::path base = std::filesystem::temp_directory_path();
-  path_ = (base / ("e2e_" + std::to_string(GetCurrentProcessId()) + "_" +
-                   std::to_string(++count)))
+  path_ = (base / ("e2e_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++count)))
               .string();
   std::filesystem::remove_all(path_);
   std::filesystem::create_directory(path_);
