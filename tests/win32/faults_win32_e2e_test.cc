@@ -5,18 +5,12 @@
 
 #include <regex>
 
+#include "tests/fault_cases.h"
 #include "tests/win32/process_win32.h"
 
 namespace {
 
-struct FaultCase {
-  const char* fault;
-  const char* class_name;
-  const char* message;  // a regular expression for the second line
-  const char* module = "fault_trigger\\.exe";
-};
-
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault; }
+using e2e::FaultCase;
 
 class FaultTest : public testing::TestWithParam<FaultCase> {};
 
@@ -33,34 +27,10 @@ TEST_P(FaultTest, EndsWithReportAndExitCodeOne) {
   EXPECT_EQ(outcome.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FaultTest,
-    testing::Values(
-        FaultCase{"intdiv", "EDivByZero", "Division by zero\\."},
-        FaultCase{"zero-by-zero", "EInvalidOp", "Invalid floating point operation\\."},
-        FaultCase{"one-by-zero", "EZeroDivide", "Floating point division by zero\\."},
-        FaultCase{"real-overflow", "EOverflow", "Floating point overflow\\."},
-        FaultCase{"read", "EAccessViolation",
-                  "Access violation at address [0-9A-F]{8,16} in module 'fault_trigger\\.exe'\\. "
-                  "Read of address 00000010\\."},
-        FaultCase{"write", "EAccessViolation",
-                  "Access violation at address [0-9A-F]{8,16} in module 'fault_trigger\\.exe'\\. "
-                  "Write of address 00000010\\."},
-        FaultCase{"stack", "EStackOverflow", "Stack overflow\\."},
-        FaultCase{"overflow", "EIntOverflow", "Integer overflow\\."},
-        // The program's own raise() and abort() are its own faults; they
-        // arrive from the C library.
-        FaultCase{"terminate", "EExternalException", "External exception C0000409\\.", "[^ ]+"},
-        FaultCase{"raise-segv", "EAccessViolation",
-                  "Access violation at address [0-9A-F]{8,16}( in module '[^']+')?\\. "
-                  "Read of address [0-9A-F]{8,16}\\.",
-                  "[^ ]+"}),
-    [](const testing::TestParamInfo<FaultCase>& param_info) {
-      std::string name = param_info.param.fault;
-      for (char& ch : name) {
-        if (ch == '-') ch = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest,
+                         testing::ValuesIn(e2e::FaultCases("fault_trigger\\.exe")),
+                         [](const testing::TestParamInfo<FaultCase>& param_info) {
+                           return e2e::FaultCaseName(param_info.param);
+                         });
 
 }  // namespace
