@@ -4,23 +4,18 @@
 
 #include <regex>
 
+#include "tests/baseconvert_dialogue.h"
 #include "tests/win32/process_win32.h"
 
 namespace {
 
 using e2e::Launch;
 using e2e::Outcome;
-
-const std::string kFirstPrompt = "geef het grondtal : ";
-const std::string kSecondPrompt = "geef het getal    : ";
-const std::string kThirdPrompt = "in welk stelsel wilt u uitvoer (10 geadviseerd)? : ";
-const std::string kDone = "het programma is klaar druk op enter om verder te gaan\r\n";
-
-std::string Dialogue(const std::string& source, const std::string& digits,
-                     const std::string& target) {
-  return kFirstPrompt + source + "\r\n" + kSecondPrompt + digits + "\r\n" + kThirdPrompt + target +
-         "\r\n";
-}
+using e2e::Dialogue;
+using e2e::kDone;
+using e2e::kFirstPrompt;
+using e2e::kSecondPrompt;
+using e2e::kThirdPrompt;
 
 Outcome Converse(const std::string& input) {
   Launch launch;
