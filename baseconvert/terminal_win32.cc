@@ -204,6 +204,7 @@ int WindowsConsole::FetchBytes(int timeout_ms) {
   return static_cast<int>(count);
 }
 
+// Twin of Terminal::ReadByte in terminal_posix.cc: keep both in step.
 int WindowsConsole::ReadByte(int timeout_ms) {
   if (on_console_) return ReadKeyEvent(timeout_ms);
   while (bytes_next_ == bytes_end_) {

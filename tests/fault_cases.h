@@ -2,7 +2,10 @@
 // gives: the same on every system, apart from the name of the program's file.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,17 @@ inline std::string FaultCaseName(const FaultCase& c) {
     if (ch == '-') ch = '_';
   }
   return name;
+}
+
+// The output of a run of fault_trigger for `c`: the line written before the
+// fault, then the report; exit code 1; nothing on standard error.
+template <class Outcome>
+void ExpectFaultReport(const FaultCase& c, const Outcome& outcome) {
+  std::regex expected("before\r\nException " + c.class_name + " in module " + c.module +
+                      " at [0-9A-F]{8}\\.\n" + c.message + "\r\n");
+  EXPECT_TRUE(std::regex_match(outcome.out, expected)) << outcome.out;
+  EXPECT_EQ(outcome.exit_code, 1);
+  EXPECT_EQ(outcome.err, "");
 }
 
 }  // namespace e2e

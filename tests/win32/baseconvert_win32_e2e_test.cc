@@ -9,13 +9,13 @@
 
 namespace {
 
-using e2e::Launch;
-using e2e::Outcome;
 using e2e::Dialogue;
 using e2e::kDone;
 using e2e::kFirstPrompt;
 using e2e::kSecondPrompt;
 using e2e::kThirdPrompt;
+using e2e::Launch;
+using e2e::Outcome;
 
 Outcome Converse(const std::string& input) {
   Launch launch;

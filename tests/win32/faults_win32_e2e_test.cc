@@ -3,8 +3,6 @@
 // .exe) and the offset, and with exit code 1.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "tests/fault_cases.h"
 #include "tests/win32/process_win32.h"
 
@@ -19,12 +17,7 @@ TEST_P(FaultTest, EndsWithReportAndExitCodeOne) {
   e2e::Launch launch;
   launch.program = e2e::ProgramPath("fault_trigger");
   launch.args = {c.fault};
-  e2e::Outcome outcome = e2e::Run(launch);
-  std::regex expected(std::string("before\r\nException ") + c.class_name + " in module " +
-                      c.module + " at [0-9A-F]{8}\\.\n" + c.message + "\r\n");
-  EXPECT_TRUE(std::regex_match(outcome.out, expected)) << outcome.out;
-  EXPECT_EQ(outcome.exit_code, 1);
-  EXPECT_EQ(outcome.err, "");
+  e2e::ExpectFaultReport(c, e2e::Run(launch));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTest,

@@ -1,5 +1,6 @@
 // Running the built Windows programs for real in end-to-end tests, through
-// pipes and files, as a caller on Windows starts them.
+// pipes and files, as a caller on Windows starts them. The same Launch and
+// Outcome as tests/process.h has for Linux, without its terminal sessions.
 #pragma once
 
 #include <windows.h>

@@ -1,5 +1,5 @@
 // A folder of its own for one test on Windows, removed afterwards, with the
-// files in it written and read whole.
+// files in it written and read whole. Twin of TempDir in tests/process.h.
 #pragma once
 
 #include <string>
