@@ -1,30 +1,50 @@
 #!/usr/bin/env bash
-# Whole-process comparisons, measured side by side in one run:
-#   1. commentmeter on a generated 100 MB source vs dd bs=128 and cat copying it
-#   2. peak memory of commentmeter on a 1 MB and on a 100 MB source
-#   3. and 4. primefactors vs GNU factor, numbertables start-up vs a trivial C
-#      program (bench/compare_primefactors.sh)
-#   5. processor time of a whole baseconvert dialogue (bench/baseconvert_cpu.sh)
-# Usage: bench/compare.sh   (builds the default preset first when needed)
+# Every performance target, measured side by side in one run, on one
+# processor. Each time is the median over alternating rounds: in each round
+# every program of a row runs once after the other, so that a slow or a fast
+# spell of the shared machine falls on all of them alike.
+#
+# Columns:
+#   row       what is measured, and its unit
+#   measured  the program's figure (for peak memory: the small input)
+#   baseline  what it is held against (for peak memory: the large input)
+#   ratio     measured / baseline (for peak memory: large / small)
+#   target    the target of the row
+#   met       whether the run meets the target
+#
+# Rows:
+#   commentmeter on a generated 100 MB source (a source with brace comments
+#     and quoted strings, CR LF lines) vs dd bs=128 copying the same file;
+#     7 rounds.
+#   primefactors on 100,000 random values from 1 to 2^31 - 1 (CR LF lines)
+#     vs GNU factor on the same values (LF lines), both writing to files;
+#     11 rounds; and whether its factor lines are byte for byte factor's.
+#   start to exit of commentmeter (a one-byte source), numbertables (empty
+#     input) and primefactors (input 0), output to a file: the mean of 50
+#     starts vs the mean of 50 starts of a trivial statically linked C
+#     program; 21 rounds. The 50 runs append to one file; each time measured
+#     elsewhere writes a new file.
+#   baseconvert: CPU time (user + system) of one whole dialogue through a
+#     file, its one-second wait included; the median of 5.
+#   peak memory (/usr/bin/time -f %M, KB) of each program on a small and on
+#     a large input: commentmeter on a 1 MB and on a 100 MB source;
+#     numbertables on empty input and on a 100 MB line without an end;
+#     primefactors on the input 0 and on a million values; baseconvert on one
+#     dialogue and on 2 MB of typed digits without an Enter. Flat means the
+#     large input takes at most 64 KB more.
+# Usage: bench/compare.sh   (BIN: folder of the built programs, default
+# build/bin, built with the default preset when one is missing); about two
+# minutes.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-need_programs commentmeter
+need_programs commentmeter numbertables primefactors baseconvert
+pin_to_one_processor
+build_helpers
 
-# Everything measured here runs on one processor, the last one: a process moved
-# from one processor to another mid-run loses its caches, and such moves
-# differ from run to run.
-if command -v taskset >/dev/null; then taskset -cp "$(($(nproc) - 1))" $$ >/dev/null; fi
-
-# Wall-clock time of one run, in seconds with millisecond resolution.
-time_once() { { TIMEFORMAT=%R; time "$@" >/dev/null 2>&1; } 2>&1; }
-
-# The middle one of an odd number of times.
-median() { printf '%s\n' "$@" | sort -g | awk '{ t[NR] = $1 } END { print t[(NR + 1) / 2] }'; }
-
-# A Pascal-like source with comments, strings and CR LF line ends; about 15%
+# A source with brace comments, quoted strings and CR LF line ends; about 15%
 # of the counted characters are comment, so the share stays computable.
 make_source() {
-  local size="$1" out="$2" chunk="$work/chunk"
+  local size="$1" out="$2" chunk="$work/chunk" i
   : >"$chunk"
   for i in $(seq 1 200); do
     printf "  Total := Total + Values[%d]; { add the %dth value }\r\n" "$i" "$i" >>"$chunk"
@@ -35,42 +55,88 @@ make_source() {
   while cat "$chunk"; do :; done 2>/dev/null | head -c "$size" >"$out" || true
 }
 
-measure_commentmeter() {
-  # Runs in the source's folder; the answer names the source, then Enter.
-  (cd "$work" && printf '%s\r\n\r\n' "$1" | "$bin/commentmeter")
+cd "$work"
+make_source $((100 * 1024 * 1024)) big.dpr
+make_source $((1024 * 1024)) small.dpr
+printf 'x' >one.dpr
+# commentmeter's answers: the program name, then Enter at the end.
+for name in big small one; do printf '%s\r\n\r\n' "$name" >"$name.answers"; done
+make_values
+: >empty
+printf '0\r\n' >zero
+printf '2\r\n1010\r\n8\r\n\r\n' >dialogue
+
+row "row" "measured" "baseline" "ratio" "target" "met"
+
+cm=() dd=()
+for round in 1 2 3 4 5 6 7; do
+  # Each writes a new file, so that neither pays for freeing the last one's.
+  rm -f big.cmt copy
+  cm+=("$(wall_ns big.answers cm.out "$bin/commentmeter")")
+  dd+=("$(wall_ns empty dd.out dd if=big.dpr of=copy bs=128)")
+done
+cm_ns="$(median "${cm[@]}")" dd_ns="$(median "${dd[@]}")"
+row "commentmeter, 100 MB source vs dd bs=128 (ms)" "$(millis "$cm_ns")" "$(millis "$dd_ns")" \
+  "$(ratio "$cm_ns" "$dd_ns")" "<= 1.05x" "$(holds "$(ratio "$cm_ns" "$dd_ns")" 1.05)"
+rm -f copy big.cmt
+
+primefactors_rows 11
+
+# Start to exit: the mean of 50 starts, for each program and the trivial one.
+declare -A starts=()
+start_of() {
+  rm -f start.out
+  spawn 50 "$1" start.out "${@:2}" | cut -d' ' -f1
 }
-
-make_source $((100 * 1024 * 1024)) "$work/big.dpr"
-make_source $((1024 * 1024)) "$work/small.dpr"
-
-echo "commentmeter (one forward pass, 128-byte blocks)"
-row "case" "time/size" "baseline" "ratio"
-# The median of nine runs of each; the three take turns, so that a slow or a
-# fast spell of the shared machine falls on all of them alike.
-cm_times=() dd_times=() cat_times=()
-for _ in 1 2 3 4 5 6 7 8 9; do
-  cm_times+=("$(time_once measure_commentmeter big)")
-  dd_times+=("$(time_once dd if="$work/big.dpr" of="$work/copy" bs=128)")
-  cat_times+=("$(time_once cat "$work/big.dpr")")
+for round in $(seq 1 21); do
+  starts[trivial]+=" $(start_of empty "$work/trivial")"
+  starts[commentmeter]+=" $(start_of one.answers "$bin/commentmeter")"
+  starts[numbertables]+=" $(start_of empty "$bin/numbertables")"
+  starts[primefactors]+=" $(start_of zero "$bin/primefactors")"
 done
-cm="$(median "${cm_times[@]}")"
-dd_time="$(median "${dd_times[@]}")"
-cat_time="$(median "${cat_times[@]}")"
-row "100 MB source vs dd bs=128 (s)" "$cm" "$dd_time" "$(ratio "$cm" "$dd_time")"
-row "100 MB source vs cat (s)" "$cm" "$cat_time" "$(ratio "$cm" "$cat_time")"
+# shellcheck disable=SC2086 # the lists split into their values on purpose
+trivial_ns="$(median ${starts[trivial]})"
+for program in commentmeter numbertables primefactors; do
+  # shellcheck disable=SC2086
+  ns="$(median ${starts[$program]})"
+  case "$program" in
+    commentmeter) what="one-byte source" ;;
+    numbertables) what="empty input" ;;
+    primefactors) what="input 0" ;;
+  esac
+  row "start to exit, $program, $what, vs trivial C (us)" "$(micros "$ns")" \
+    "$(micros "$trivial_ns")" "$(ratio "$ns" "$trivial_ns")" "<= 1.1x" \
+    "$(holds "$(ratio "$ns" "$trivial_ns")" 1.1)"
+done
 
-if [[ -x /usr/bin/time ]]; then
-  peak() { (cd "$work" && printf '%s\r\n\r\n' "$1" | /usr/bin/time -f %M "$bin/commentmeter" 2>&1 >/dev/null | tail -1); }
-  small_kb="$(peak small)"
-  big_kb="$(peak big)"
-  row "peak memory, 1 MB vs 100 MB source (KB)" "$small_kb" "$big_kb" "$(ratio "$big_kb" "$small_kb")"
-else
+cpu=()
+for round in 1 2 3 4 5; do
+  rm -f bc.out
+  cpu+=("$(spawn 1 dialogue bc.out "$bin/baseconvert" | cut -d' ' -f2)")
+  grep -q '1010 in het 2-tallig stelsel is 12 in het 8-tallig' bc.out
+done
+cpu_us="$(median "${cpu[@]}")"
+row "baseconvert, CPU time of one dialogue (ms)" "$(millis $((cpu_us * 1000)))" "-" "-" \
+  "< 1 ms" "$(holds "$cpu_us" 1000 below)"
+
+if [[ ! -x /usr/bin/time ]]; then
   echo "peak memory: /usr/bin/time is not installed (Debian package 'time')"
+  exit 0
 fi
-
-for script in compare_primefactors.sh baseconvert_cpu.sh; do
-  if [[ -f "$root/bench/$script" ]]; then
-    echo
-    BIN="$bin" bash "$root/bench/$script"
-  fi
-done
+# Peak memory in KB of one run; standard input from the command before it.
+peak() { /usr/bin/time -o peak.kb -f %M "$@" >peak.out 2>/dev/null || true; tail -1 peak.kb; }
+memory_row() {
+  local program="$1" small="$2" large="$3"
+  row "peak memory, $program (KB)" "$small" "$large" "$(ratio "$large" "$small")" \
+    "< 1536 KB, flat" \
+    "$(awk -v s="$small" -v l="$large" 'BEGIN { print (s < 1536 && l < 1536 && l <= s + 64) ? "yes" : "NO" }')"
+}
+memory_row "commentmeter, 1 MB / 100 MB source" "$(peak "$bin/commentmeter" <small.answers)" \
+  "$(peak "$bin/commentmeter" <big.answers)"
+memory_row "numbertables, empty input / a 100 MB line" "$(peak "$bin/numbertables" <empty)" \
+  "$(head -c $((100 * 1024 * 1024)) /dev/zero | tr '\0' x | peak "$bin/numbertables")"
+memory_row "primefactors, input 0 / a million values" "$(peak "$bin/primefactors" <zero)" \
+  "$(for copy in 1 2 3 4 5 6 7 8 9 10; do head -n -1 values.crlf; done | peak "$bin/primefactors")"
+memory_row "baseconvert, one dialogue / 2 MB of digits" "$(peak "$bin/baseconvert" <dialogue)" \
+  "$(head -c $((2 * 1024 * 1024)) /dev/zero | tr '\0' 1 | peak "$bin/baseconvert")"
+rm -f big.cmt small.cmt one.cmt

@@ -35,8 +35,10 @@ class FileSink {
   std::string path_;
 };
 
-// 2147483647 is prime and 2147117569 = 46337 * 46337: both try every prime
-// up to the bound.
+// 2147483647 is prime: trial division up to 1289 and the primality test.
+// 2147117569 = 46337 * 46337, the product of two primes with the largest
+// smaller one, is the rho method's longest walk; 2141340833 = 26717 * 80149
+// passes the strong test to the bases 2 and 7 before 61 rejects it.
 void BM_Factorise(benchmark::State& state) {
   FileSink sink;
   auto n = static_cast<int32_t>(state.range(0));
@@ -50,7 +52,7 @@ void BM_FindFactors(benchmark::State& state) {
     primefactors::FindFactors(n, [](int32_t factor) { benchmark::DoNotOptimize(factor); });
   }
 }
-BENCHMARK(BM_FindFactors)->Arg(2147483647)->Arg(2147117569);
+BENCHMARK(BM_FindFactors)->Arg(2147483647)->Arg(2147117569)->Arg(2141340833)->Arg(1666681);
 
 // The mix that the whole-program comparison feeds: uniform over 1..2^31-1.
 void BM_FactoriseRandom(benchmark::State& state) {

@@ -17,6 +17,11 @@ using console::CheckIO;
 console::TextChannel SourceFile;
 console::TextChannel MirrorFile;
 
+// Any name longer than a path can be makes paths that no channel takes,
+// whatever its further bytes are, so one byte more than that is all of the
+// name line that needs keeping, however long the line is.
+constexpr size_t kNameLimit = console::kMaxPathLength + 1;
+
 void WriteCountLine(int32_t count, const char* text) {
   console::TextChannel& output = console::StandardOutput();
   console::WriteInteger(output, count, 7);
@@ -32,13 +37,14 @@ void Main() {
   console::WriteText(output, "welk programma is te beoordelen : ");
   console::FlushIfConsole(output);
   CheckIO();
-  std::string name = console::ReadLineText(input);
+  std::string name = console::ReadLineText(input, kNameLimit);
   console::SkipLine(input);
   CheckIO();
 
   CommentCount = 0;
   OtherCount = 0;
-  console::CreateForWriting(MirrorFile, name + ".cmt");
+  // The mirror is made from the source: it must never be the source itself.
+  console::CreateForWriting(MirrorFile, name + ".cmt", name + ".dpr");
   CheckIO();
   console::OpenForReading(SourceFile, name + ".dpr");
   CheckIO();

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <span>
 
 #include "console/checks.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace commentmeter {
 
@@ -103,6 +110,138 @@ inline const Cell& Step(const Cell*& row, char c) {
   return cell;
 }
 
+// One byte of a run through the state table. Its mirror byte is stored in
+// any case and kept only when the cell writes: the store stays within the
+// room, as at most one byte is kept per byte.
+inline void RunStep(const Cell*& row, char c, char*& out, uint32_t& comment, uint32_t& other) {
+  const Cell& cell = Step(row, c);
+  *out = cell.mirror;
+  out += cell.write;
+  comment += cell.comment;
+  other += cell.other;
+}
+
+#if defined(__SSE2__)
+constexpr std::array<uint8_t, 256> MakeBitCounts() {
+  std::array<uint8_t, 256> counts{};
+  for (int i = 0; i < 256; ++i)
+    counts[static_cast<size_t>(i)] = static_cast<uint8_t>(std::popcount(static_cast<unsigned>(i)));
+  return counts;
+}
+// A table rather than std::popcount, which is a library call on processors
+// that are not known to count bits themselves.
+constexpr std::array<uint8_t, 256> kBitCounts = MakeBitCounts();
+
+inline uint32_t BitCount16(uint32_t bits) {
+  return kBitCounts[bits & 0xFF] + kBitCounts[bits >> 8];
+}
+
+// The bytes that end a stretch of equal cells: in code and in strings the
+// quote and both braces, in a comment the quote and the close brace. Every
+// other byte is layout, copied and not counted, or else counted once and
+// mirrored by a blank (code, string) or by itself (comment); no state
+// changes. So the bytes are looked at 16 at a time: each stretch up to the
+// next such byte is copied and counted at once, and that byte alone goes
+// through the table.
+void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, const Cell*& row,
+              uint32_t& comment, uint32_t& other) {
+  const char* const run_start = in;
+  const __m128i line_feed = _mm_set1_epi8('\n');
+  const __m128i carriage_return = _mm_set1_epi8('\r');
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i quote = _mm_set1_epi8('\'');
+  const __m128i open_brace = _mm_set1_epi8('{');
+  const __m128i close_brace = _mm_set1_epi8('}');
+  const Cell* const comment_row = &kStateTable[Row(kComment)];
+  // The mirror bytes of one group of 16 as code or string would write them,
+  // and as a comment would; the second 16 places let a stretch be copied in
+  // one piece from anywhere in the first.
+  alignas(16) char code_mirror[32] = {};
+  alignas(16) char comment_mirror[32] = {};
+  alignas(16) char last_bytes[32] = {};
+  while (in != in_end) {
+    uint32_t group = static_cast<uint32_t>(std::min<ptrdiff_t>(in_end - in, 16));
+    __m128i bytes;
+    if (group == 16) {
+      bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    } else {
+      // The last few bytes of the run, which may stand at the very end of
+      // the buffer: nothing beyond them is read. They are the end of the 16
+      // that end the run, when the run is that long.
+      if (in_end - run_start >= 16) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(last_bytes),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(in_end - 16)));
+      } else {
+        std::memcpy(last_bytes + 16 - group, in, group);
+      }
+      bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_bytes + 16 - group));
+    }
+    __m128i line_end =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, line_feed), _mm_cmpeq_epi8(bytes, carriage_return));
+    __m128i blanked =
+        _mm_or_si128(_mm_and_si128(line_end, bytes), _mm_andnot_si128(line_end, blank));
+    uint32_t layout = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(line_end, _mm_cmpeq_epi8(bytes, blank))));
+    uint32_t comment_stops = static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, close_brace))));
+    uint32_t code_stops =
+        comment_stops | static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, open_brace)));
+    uint32_t counted = ~layout & ((1u << group) - 1);
+    // Most often the group holds no stop at all: its mirror goes out as one
+    // piece, straight from the masks.
+    bool starts_in_comment = row == comment_row;
+    if (group == 16 && (starts_in_comment ? comment_stops : code_stops) == 0 &&
+        out_end - out >= 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), starts_in_comment ? bytes : blanked);
+      out += 16;
+      (starts_in_comment ? comment : other) += BitCount16(counted);
+      in += 16;
+      continue;
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(code_mirror), blanked);
+    _mm_store_si128(reinterpret_cast<__m128i*>(comment_mirror), bytes);
+    // The group's mirror bytes are gathered here first, so that each
+    // stretch can be stored in one piece whatever room the mirror has left.
+    alignas(16) char gathered[32];
+    char* next = gathered;
+    // The places in comment stretches, and the number of stops taken.
+    uint32_t in_comment_places = 0;
+    uint32_t stops_taken = 0;
+    const uint32_t group_end = 1u << group;
+    uint32_t start = 0;
+    for (;;) {
+      bool in_comment = row == comment_row;
+      uint32_t ahead = ~0u << start;
+      uint32_t stop = static_cast<uint32_t>(
+          std::countr_zero(((in_comment ? comment_stops : code_stops) | group_end) & ahead));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(next),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                           (in_comment ? comment_mirror : code_mirror) + start)));
+      next += stop - start;
+      in_comment_places |= in_comment ? ahead & ~(~0u << stop) : 0;
+      if (stop == group) break;
+      RunStep(row, in[stop], next, comment, other);
+      ++stops_taken;
+      start = stop + 1;
+    }
+    // Each byte of a stretch that is not layout counts once; the stops
+    // counted themselves.
+    uint32_t comment_part = BitCount16(counted & in_comment_places);
+    comment += comment_part;
+    other += BitCount16(counted) - stops_taken - comment_part;
+    size_t written = static_cast<size_t>(next - gathered);
+    if (out_end - out >= 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                       _mm_load_si128(reinterpret_cast<const __m128i*>(gathered)));
+    } else {
+      std::memcpy(out, gathered, written);
+    }
+    out += written;
+    in += group;
+  }
+}
+#endif
+
 // As many bytes as the per-byte steps would take entirely inside the two
 // buffers: each read delivers a buffered byte, each write has a free place,
 // each AtEnd finds the next byte buffered, and no count can pass its limit.
@@ -110,8 +249,8 @@ inline const Cell& Step(const Cell*& row, char c) {
 // its steps passes, and the steps come down to moving the positions, which
 // is done once for the whole run.
 void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanState& state) {
-  std::span<const char> input = console::InputRun(source);
-  std::span<char> room = console::OutputRoom(mirror);
+  std::span<const char> input = console::detail::InputRun(source);
+  std::span<char> room = console::detail::OutputRoom(mirror);
   // The last byte of the input run is left to the per-byte steps: its AtEnd
   // may have to refill the buffer.
   size_t count = input.empty() ? 0 : input.size() - 1;
@@ -128,20 +267,16 @@ void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanSta
   const Cell* row = state.row;
   uint32_t comment = 0;
   uint32_t other = 0;
-  for (; in != in_end; ++in) {
-    const Cell& cell = Step(row, *in);
-    // Stored in any case, kept only when the cell writes: the store stays
-    // within the room, as at most one byte is kept per byte.
-    *out = cell.mirror;
-    out += cell.write;
-    comment += cell.comment;
-    other += cell.other;
-  }
+#if defined(__SSE2__)
+  ScanWide(in, in_end, out, room.data() + room.size(), row, comment, other);
+#else
+  for (; in != in_end; ++in) RunStep(row, *in, out, comment, other);
+#endif
   state.row = row;
   state.comment += static_cast<int32_t>(comment);
   state.other += static_cast<int32_t>(other);
-  console::SkipInput(source, count);
-  console::CommitOutput(mirror, static_cast<size_t>(out - room.data()));
+  console::detail::SkipInput(source, count);
+  console::detail::CommitOutput(mirror, static_cast<size_t>(out - room.data()));
 }
 
 // One write statement of the scan: a byte to the mirror.

@@ -110,17 +110,23 @@ INSTANTIATE_TEST_SUITE_P(
 // both buffers; the model works each byte out on its own.
 TEST_F(ScanSourceTest, LongSourcesMatchTheModel) {
   std::mt19937 random(7);
-  const std::string alphabet = "ab  {}''\r\n\t\xe9";
-  for (size_t length : {127u, 128u, 129u, 255u, 256u, 257u, 3000u, 20000u}) {
-    for (bool end_mark : {false, true}) {
-      std::string source;
-      for (size_t i = 0; i < length; ++i) source += alphabet[random() % alphabet.size()];
-      if (end_mark) source[length - length / 5 - 1] = '\x1a';
-      SCOPED_TRACE(testing::Message() << length << " bytes" << (end_mark ? ", with byte 26" : ""));
-      ScanModel model = ExpectedScan(source);
-      EXPECT_EQ(ScanFile(folder_, source, 0, 0), model.mirror);
-      EXPECT_EQ(CommentCount, model.comment);
-      EXPECT_EQ(OtherCount, model.other);
+  // Quotes and braces now dense, now sparse, so that both short stretches
+  // and whole groups of bytes without them go through the scan.
+  const std::string dense = "ab  {}''\r\n\t\xe9";
+  const std::string sparse = std::string(60, 'a') + "   \r\n\t\xe9{}'";
+  for (const std::string& alphabet : {dense, sparse}) {
+    for (size_t length : {127u, 128u, 129u, 255u, 256u, 257u, 3000u, 20000u}) {
+      for (bool end_mark : {false, true}) {
+        std::string source;
+        for (size_t i = 0; i < length; ++i) source += alphabet[random() % alphabet.size()];
+        if (end_mark) source[length - length / 5 - 1] = '\x1a';
+        SCOPED_TRACE(testing::Message() << length << " bytes" << (end_mark ? ", with byte 26" : "")
+                                        << (alphabet == dense ? ", dense" : ", sparse"));
+        ScanModel model = ExpectedScan(source);
+        EXPECT_EQ(ScanFile(folder_, source, 0, 0), model.mirror);
+        EXPECT_EQ(CommentCount, model.comment);
+        EXPECT_EQ(OtherCount, model.other);
+      }
     }
   }
 }

@@ -1,51 +1,55 @@
 #include "console/integer_token.h"
 
+#include <optional>
+
 namespace console {
 namespace {
 
-int HexDigitValue(char c) {
+// Twin of baseconvert/integer_token.cc HexDigit: keep both in step.
+int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
 
-bool ParseHex(std::string_view digits, int32_t* value) {
-  if (digits.empty()) return false;
-  uint32_t pattern = 0;
+// Digits in base 10 or 16 into a value of at most `limit`; nothing when a
+// character is no digit, the digits are missing or the value passes the limit.
+// Twin of baseconvert/integer_token.cc DigitsValue: keep both in step.
+std::optional<uint64_t> DigitsValue(std::string_view digits, unsigned base, uint64_t limit) {
+  if (digits.empty()) return std::nullopt;
+  uint64_t value = 0;
   for (char c : digits) {
-    int digit = HexDigitValue(c);
-    if (digit < 0 || (pattern >> 28) != 0) return false;
-    pattern = pattern << 4 | static_cast<uint32_t>(digit);
+    int digit = HexDigit(c);
+    if (digit < 0 || static_cast<unsigned>(digit) >= base) return std::nullopt;
+    value = value * base + static_cast<unsigned>(digit);
+    if (value > limit) return std::nullopt;
   }
-  *value = static_cast<int32_t>(pattern);
-  return true;
-}
-
-bool ParseDecimal(std::string_view digits, bool negative, int32_t* value) {
-  if (digits.empty()) return false;
-  // The magnitude may reach 2147483648 for a negative value.
-  const uint64_t limit = negative ? 2147483648ULL : 2147483647ULL;
-  uint64_t magnitude = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
-    if (magnitude > limit) return false;
-  }
-  *value = static_cast<int32_t>(negative ? 0 - magnitude : magnitude);
-  return true;
+  return value;
 }
 
 }  // namespace
 
+// Twin of baseconvert/integer_token.cc ConvertIntegerToken, which also takes
+// a sign before "$": keep both in step.
 bool ParseIntegerToken(std::string_view token, int32_t* value) {
-  if (!token.empty() && token.front() == '$') return ParseHex(token.substr(1), value);
+  std::optional<uint64_t> digits;
   bool negative = false;
-  if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
-    negative = token.front() == '-';
-    token.remove_prefix(1);
+  if (!token.empty() && token.front() == '$') {
+    digits = DigitsValue(token.substr(1), 16, 0xFFFFFFFFu);
+  } else {
+    if (!token.empty() && (token.front() == '+' || token.front() == '-')) {
+      negative = token.front() == '-';
+      token.remove_prefix(1);
+    }
+    // The magnitude may reach 2147483648 for a negative value.
+    digits = DigitsValue(token, 10, negative ? 0x80000000u : 0x7FFFFFFFu);
   }
-  return ParseDecimal(token, negative, value);
+  if (!digits) return false;
+  uint32_t pattern = static_cast<uint32_t>(*digits);
+  if (negative) pattern = 0u - pattern;
+  *value = static_cast<int32_t>(pattern);
+  return true;
 }
 
 }  // namespace console

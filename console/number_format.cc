@@ -77,13 +77,13 @@ int ScaleToUnit(long double& magnitude, bool scale_small) {
   return exponent;
 }
 
-// digits[0] is the carry digit, digits[1..18] the 18 digits of m × 10^17,
-// rounded half away from zero after the `wanted`-th of the 18.
 // m × 10^17 rounded to an integer: the carry digit and the 18 digits.
 uint64_t Scaled(long double magnitude) {
   return static_cast<uint64_t>(__builtin_rintl(magnitude * 1e17L));
 }
 
+// digits[0] is the carry digit, digits[1..18] the 18 digits of m × 10^17,
+// rounded half away from zero after the `wanted`-th of the 18.
 void DigitString(long double magnitude, int wanted, char digits[kDigitCount + 1]) {
   uint64_t scaled = Scaled(magnitude);
   digits[0] = '0';
@@ -147,6 +147,8 @@ int FormatScientific(long double magnitude, bool negative, int32_t width, char* 
 
 }  // namespace
 
+// Twin of the digits in baseconvert/dos_console.cc WriteInteger: keep both
+// in step.
 int FormatInteger(int32_t value, char* out) {
   // Work on the unsigned magnitude so that -2147483648 needs no special case.
   uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
@@ -162,6 +164,7 @@ int FormatInteger(int32_t value, char* out) {
   return length;
 }
 
+// Twin of baseconvert/runtime_error_report.cc AppendHex4: keep both in step.
 int FormatHex(uint64_t value, int min_digits, char* out) {
   char digits[16];
   int count = 0;

@@ -21,14 +21,19 @@ enum class StdStream { kInput, kOutput };
 enum class FileType { kCharDevice, kDiskOrPipe, kUnknown };
 enum class Access { kRead, kWrite };
 
-// Error numbers the posix layer produces besides the mapped errno values.
+// The error numbers that the posix layer produces.
 inline constexpr uint32_t kErrorFileNotFound = 2;
 inline constexpr uint32_t kErrorPathNotFound = 3;
+inline constexpr uint32_t kErrorTooManyOpenFiles = 4;
 inline constexpr uint32_t kErrorAccessDenied = 5;
 inline constexpr uint32_t kErrorInvalidHandle = 6;
+inline constexpr uint32_t kErrorWriteProtect = 19;
 inline constexpr uint32_t kErrorSharingViolation = 32;
 inline constexpr uint32_t kErrorBrokenPipe = 109;
+inline constexpr uint32_t kErrorDiskFull = 112;
 inline constexpr uint32_t kErrorInvalidName = 123;
+inline constexpr uint32_t kErrorFilenameTooLong = 206;
+inline constexpr uint32_t kErrorIoDevice = 1117;
 // Any errno without a Windows counterpart of its own.
 inline constexpr uint32_t kErrorGeneralFailure = 31;
 
@@ -43,6 +48,11 @@ FileType GetFileType(Handle handle);
 // Either way others may read the file meanwhile but not write it. The path
 // ends at its byte 0, and opening allocates no memory.
 Handle CreateFile(const char* path, Access access);
+// CreateFile for writing a file made from the file at `origin`: when both
+// paths name one existing file (after links), it fails with 32 before
+// anything is emptied; a file it creates gets at most the origin's
+// permission bits.
+Handle CreateFileFrom(const char* path, const char* origin);
 // A terminal line arrives ending in CR LF, as a console delivers it;
 // `capacity` must leave room for that one added byte.
 bool ReadFile(Handle handle, char* buffer, int32_t capacity, int32_t* count);

@@ -77,7 +77,45 @@ bool WaitReady(Handle handle, short events) {
   return poll(&request, 1, -1) >= 0 || errno == EINTR;
 }
 
+// Opens the file; for writing, apart from `origin` (if not null), the file
+// that the written one is made from.
+Handle OpenFile(const char* path, Access access, const struct stat* origin) {
+  int flags = O_CLOEXEC | O_NOCTTY | (access == Access::kRead ? O_RDONLY : O_WRONLY | O_CREAT);
+  // The umask applies on top, as for any new file.
+  mode_t permissions = origin != nullptr ? origin->st_mode & 0666 : 0666;
+  int fd = open(path, flags, permissions);
+  if (fd < 0) return FailOpen(OpenError(errno, path, access));
+  struct stat info;
+  if (fstat(fd, &info) != 0) return CloseAndFail(fd, ErrorFromErrno(errno));
+  // Compared on the file that is open rather than on its name, so that a
+  // link put in place of the name meanwhile cannot slip through.
+  if (origin != nullptr && info.st_dev == origin->st_dev && info.st_ino == origin->st_ino) {
+    return CloseAndFail(fd, kErrorSharingViolation);
+  }
+  if (S_ISDIR(info.st_mode)) return CloseAndFail(fd, kErrorAccessDenied);
+  // Readers share the file; a writer keeps it to itself. The lock comes
+  // before emptying, so a refused writer leaves the file as it was.
+  if (flock(fd, (access == Access::kRead ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+    return CloseAndFail(fd, errno == EWOULDBLOCK ? kErrorSharingViolation : ErrorFromErrno(errno));
+  }
+  if (access == Access::kWrite && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
+    return CloseAndFail(fd, ErrorFromErrno(errno));
+  }
+  Forget(fd);
+  return fd;
+}
+
 }  // namespace
+
+Handle CreateFile(const char* path, Access access) { return OpenFile(path, access, nullptr); }
+
+Handle CreateFileFrom(const char* path, const char* origin) {
+  // An origin that does not exist (or cannot be looked at) is no file that
+  // the new one could be.
+  struct stat origin_info;
+  bool exists = stat(origin, &origin_info) == 0;
+  return OpenFile(path, Access::kWrite, exists ? &origin_info : nullptr);
+}
 
 uint32_t ErrorFromErrno(int error) {
   switch (error) {
@@ -87,15 +125,15 @@ uint32_t ErrorFromErrno(int error) {
     case EPERM:
     case EISDIR: return kErrorAccessDenied;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE: return kErrorTooManyOpenFiles;
     case EBADF: return kErrorInvalidHandle;
-    case EROFS: return 19;
+    case EROFS: return kErrorWriteProtect;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return 112;
+    case EFBIG: return kErrorDiskFull;
     case EPIPE: return kErrorBrokenPipe;
-    case ENAMETOOLONG: return 206;
-    case EIO: return 1117;
+    case ENAMETOOLONG: return kErrorFilenameTooLong;
+    case EIO: return kErrorIoDevice;
     default: return kErrorGeneralFailure;
   }
 }
@@ -126,25 +164,6 @@ FileType GetFileType(Handle handle) {
   return FileType::kUnknown;
 }
 
-Handle CreateFile(const char* path, Access access) {
-  int flags = O_CLOEXEC | O_NOCTTY | (access == Access::kRead ? O_RDONLY : O_WRONLY | O_CREAT);
-  int fd = open(path, flags, 0666);
-  if (fd < 0) return FailOpen(OpenError(errno, path, access));
-  struct stat info;
-  if (fstat(fd, &info) != 0) return CloseAndFail(fd, ErrorFromErrno(errno));
-  if (S_ISDIR(info.st_mode)) return CloseAndFail(fd, kErrorAccessDenied);
-  // Readers share the file; a writer keeps it to itself. The lock comes
-  // before emptying, so a refused writer leaves the file as it was.
-  if (flock(fd, (access == Access::kRead ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
-    return CloseAndFail(fd, errno == EWOULDBLOCK ? kErrorSharingViolation : ErrorFromErrno(errno));
-  }
-  if (access == Access::kWrite && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
-    return CloseAndFail(fd, ErrorFromErrno(errno));
-  }
-  Forget(fd);
-  return fd;
-}
-
 bool ReadFile(Handle handle, char* buffer, int32_t capacity, int32_t* count) {
   bool terminal = IsTerminal(handle);
   size_t wanted = static_cast<size_t>(terminal ? capacity - 1 : capacity);
@@ -165,6 +184,7 @@ bool ReadFile(Handle handle, char* buffer, int32_t capacity, int32_t* count) {
   return true;
 }
 
+// Twin of baseconvert/terminal_posix.cc WriteAll: keep both in step.
 bool WriteFile(Handle handle, const char* data, int32_t size) {
   size_t left = static_cast<size_t>(size);
   while (left > 0) {

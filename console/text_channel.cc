@@ -1,5 +1,7 @@
 #include "console/text_channel.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "console/integer_token.h"
@@ -18,39 +20,38 @@ void RecordPlatformError() { Record(static_cast<int32_t>(platform::GetLastError(
 bool OwnsHandle(const TextChannel& channel) { return channel.standard == StandardStream::kNone; }
 
 void EmptyBuffer(TextChannel& channel) {
-  channel.buffer_position = 0;
+  channel.read_position = 0;
+  channel.read_end = 0;
   channel.buffer_end = 0;
-  channel.read_position = kBufferSize;
+  channel.write_position = 0;
 }
 
 void ChooseInputActions(TextChannel& channel) {
   channel.mode = ChannelMode::kInput;
-  channel.read_position = 0;
-  channel.buffer[0] = kEndOfFile;
-  channel.write_limit = 0;
-  channel.statement_end = StatementEndAction::kNothing;
+  channel.write_end = 0;
+  channel.flush = FlushAction::kNothing;
 }
 
 void ChooseOutputActions(TextChannel& channel) {
   channel.mode = ChannelMode::kOutput;
-  channel.write_limit = kBufferSize;
-  channel.statement_end = StatementEndAction::kNothing;
+  channel.write_end = kBufferSize;
+  channel.flush = FlushAction::kNothing;
 }
 
 void MarkClosed(TextChannel& channel) {
   channel.mode = ChannelMode::kClosed;
   channel.handle = platform::kInvalidHandle;
-  channel.write_limit = 0;
-  channel.statement_end = StatementEndAction::kChannelClosed;
+  channel.write_end = 0;
+  channel.flush = FlushAction::kRecordNotOpen;
   EmptyBuffer(channel);
 }
 
-// A console gets the buffer at every statement end; a disk file or a pipe
-// only in whole blocks. A handle of no known type is refused.
-void ChooseStatementEnd(TextChannel& channel) {
+// A console gets the buffer at every flush; a disk file or a pipe only in
+// whole blocks. A handle of no known type is refused.
+void ChooseFlush(TextChannel& channel) {
   switch (platform::GetFileType(channel.handle)) {
     case platform::FileType::kCharDevice:
-      channel.statement_end = StatementEndAction::kWriteBuffer;
+      channel.flush = FlushAction::kWriteBuffer;
       return;
     case platform::FileType::kDiskOrPipe:
       return;
@@ -63,11 +64,14 @@ void ChooseStatementEnd(TextChannel& channel) {
 }
 
 // Gets the handle for the channel; false (with the error recorded) if none.
-bool AcquireHandle(TextChannel& channel, platform::Access access) {
+// A file for writing made from another file is created apart from it.
+bool AcquireHandle(TextChannel& channel, platform::Access access, const char* origin = nullptr) {
   if (channel.standard != StandardStream::kNone) {
     channel.handle = platform::GetStdHandle(channel.standard == StandardStream::kInput
                                                 ? platform::StdStream::kInput
                                                 : platform::StdStream::kOutput);
+  } else if (origin != nullptr) {
+    channel.handle = platform::CreateFileFrom(channel.path, origin);
   } else {
     channel.handle = platform::CreateFile(channel.path, access);
   }
@@ -86,28 +90,31 @@ void OpenStandardInput(TextChannel& channel) {
 void OpenStandardOutput(TextChannel& channel) {
   EmptyBuffer(channel);
   ChooseOutputActions(channel);
-  if (AcquireHandle(channel, platform::Access::kWrite)) ChooseStatementEnd(channel);
+  if (AcquireHandle(channel, platform::Access::kWrite)) ChooseFlush(channel);
 }
+
+using PathText = char[kMaxPathLength + 1];
 
 // A path that a channel cannot hold, or that the file system would read
 // short at a byte 0, is refused rather than shortened: a shortened path
-// names another file.
-bool StorePath(TextChannel& channel, std::string_view path) {
-  channel.path[0] = '\0';
-  if (path.size() > static_cast<size_t>(kMaxPathLength)) {
-    Record(static_cast<int32_t>(platform::kErrorPathNotFound));
-    return false;
-  }
-  if (path.find('\0') != std::string_view::npos) {
-    Record(static_cast<int32_t>(platform::kErrorInvalidName));
-    return false;
-  }
-  std::memcpy(channel.path, path.data(), path.size());
-  channel.path[path.size()] = '\0';
-  return true;
+// names another file. Returns the error number of a refusal, else 0.
+uint32_t CopyPath(std::string_view path, PathText& out) {
+  out[0] = '\0';
+  if (path.size() > static_cast<size_t>(kMaxPathLength)) return platform::kErrorPathNotFound;
+  if (path.find('\0') != std::string_view::npos) return platform::kErrorInvalidName;
+  std::memcpy(out, path.data(), path.size());
+  out[path.size()] = '\0';
+  return 0;
 }
 
-void OpenDiskChannel(TextChannel& channel, std::string_view path, platform::Access access) {
+bool StorePath(TextChannel& channel, std::string_view path) {
+  uint32_t error = CopyPath(path, channel.path);
+  if (error != 0) Record(static_cast<int32_t>(error));
+  return error == 0;
+}
+
+void OpenDiskChannel(TextChannel& channel, std::string_view path, platform::Access access,
+                     const char* origin = nullptr) {
   if (channel.mode != ChannelMode::kClosed) {
     CloseChannel(channel);
     // A close whose last block failed leaves the channel open; its handle
@@ -130,15 +137,15 @@ void OpenDiskChannel(TextChannel& channel, std::string_view path, platform::Acce
     MarkClosed(channel);
     return;
   }
-  if (AcquireHandle(channel, access) && access == platform::Access::kWrite) {
-    ChooseStatementEnd(channel);
+  if (AcquireHandle(channel, access, origin) && access == platform::Access::kWrite) {
+    ChooseFlush(channel);
   }
 }
 
 // Writes out the buffered bytes; on failure they are lost all the same.
 bool TransferOutput(TextChannel& channel) {
-  int32_t pending = channel.buffer_position;
-  channel.buffer_position = 0;
+  int32_t pending = channel.write_position;
+  channel.write_position = 0;
   if (pending == 0) return true;
   if (platform::WriteFile(channel.handle, channel.buffer.data(), pending)) return true;
   RecordPlatformError();
@@ -169,17 +176,17 @@ bool ReadyForInput(TextChannel& channel) {
 // failed block drops the rest of this write.
 bool AppendBytes(TextChannel& channel, const char* data, size_t count) {
   while (count > 0) {
-    if (channel.buffer_position == kBufferSize && !TransferOutput(channel)) return false;
-    size_t room = static_cast<size_t>(kBufferSize - channel.buffer_position);
+    if (channel.write_position == kBufferSize && !TransferOutput(channel)) return false;
+    size_t room = static_cast<size_t>(kBufferSize - channel.write_position);
     size_t chunk = count < room ? count : room;
-    char* place = channel.buffer.data() + channel.buffer_position;
+    char* place = channel.buffer.data() + channel.write_position;
     if (data != nullptr) {
       std::memcpy(place, data, chunk);
       data += chunk;
     } else {
       std::memset(place, ' ', chunk);
     }
-    channel.buffer_position += static_cast<int32_t>(chunk);
+    channel.write_position += static_cast<int32_t>(chunk);
     count -= chunk;
   }
   return true;
@@ -201,8 +208,8 @@ bool FillBuffer(TextChannel& channel) {
   bool ok = platform::ReadFile(channel.handle, channel.buffer.data(), kBufferSize, &count);
   channel.read_position = 0;
   if (!ok && platform::GetLastError() != platform::kErrorBrokenPipe) {
+    channel.read_end = 0;
     channel.buffer_end = 0;
-    channel.buffer[0] = kEndOfFile;
     RecordPlatformError();
     return false;
   }
@@ -213,7 +220,11 @@ bool FillBuffer(TextChannel& channel) {
     count = 1;
   }
   channel.buffer_end = count;
-  channel.buffer[static_cast<size_t>(count)] = kEndOfFile;
+  // Found once for the block, so that every read before it needs no test
+  // of its byte.
+  const void* mark = std::memchr(channel.buffer.data(), kEndOfFile, static_cast<size_t>(count));
+  channel.read_end =
+      mark ? static_cast<int32_t>(static_cast<const char*>(mark) - channel.buffer.data()) : count;
   return true;
 }
 
@@ -252,6 +263,14 @@ void CreateForWriting(TextChannel& channel, std::string_view path) {
   OpenDiskChannel(channel, path, platform::Access::kWrite);
 }
 
+void CreateForWriting(TextChannel& channel, std::string_view path, std::string_view origin) {
+  // An origin that no channel could open by its name is no file to keep
+  // apart: an empty one stands for standard input.
+  PathText origin_path;
+  bool named = !origin.empty() && CopyPath(origin, origin_path) == 0;
+  OpenDiskChannel(channel, path, platform::Access::kWrite, named ? origin_path : nullptr);
+}
+
 void CloseChannel(TextChannel& channel) {
   switch (channel.mode) {
     case ChannelMode::kClosed:
@@ -275,9 +294,10 @@ void WriteText(TextChannel& channel, std::string_view text) {
   AppendBytes(channel, text.data(), text.size());
 }
 
-void WriteCharSlow(TextChannel& channel, char byte) {
+void detail::WriteCharSlow(TextChannel& channel, char byte) {
   if (!ReadyForOutput(channel)) return;
-  AppendBytes(channel, &byte, 1);
+  if (channel.write_position == kBufferSize && !TransferOutput(channel)) return;
+  channel.buffer[static_cast<size_t>(channel.write_position++)] = byte;
 }
 
 void WriteInteger(TextChannel& channel, int32_t value, int32_t width) {
@@ -297,7 +317,7 @@ void WriteLineEnd(TextChannel& channel) {
   FlushIfConsole(channel);
 }
 
-void RunStatementEnd(TextChannel& channel) {
+void detail::FlushSlow(TextChannel& channel) {
   switch (channel.mode) {
     case ChannelMode::kClosed:
       Record(kErrorNotOpen);
@@ -305,30 +325,35 @@ void RunStatementEnd(TextChannel& channel) {
     case ChannelMode::kInput:
       return;
     case ChannelMode::kOutput:
-      if (channel.statement_end == StatementEndAction::kWriteBuffer) TransferOutput(channel);
+      if (channel.flush == FlushAction::kWriteBuffer) TransferOutput(channel);
       return;
   }
 }
 
-char ReadCharSlow(TextChannel& channel) {
+char detail::ReadCharSlow(TextChannel& channel) {
   char byte = PeekByte(channel);
   Consume(channel, byte);
   return byte;
 }
 
-bool AtEndSlow(TextChannel& channel) { return PeekByte(channel) == kEndOfFile; }
+bool detail::AtEndSlow(TextChannel& channel) { return PeekByte(channel) == kEndOfFile; }
 
-std::string ReadLineText(TextChannel& channel) {
+std::string ReadLineText(TextChannel& channel) { return ReadLineText(channel, SIZE_MAX); }
+
+std::string ReadLineText(TextChannel& channel, size_t limit) {
   std::string line;
   for (;;) {
     if (!FillBuffer(channel)) return line;
+    // Up to the read end there is no byte 26, so only a CR can end the line.
     const char* start = channel.buffer.data() + channel.read_position;
-    const char* end = channel.buffer.data() + channel.buffer_end;
+    const char* end = channel.buffer.data() + channel.read_end;
     const char* stop = start;
-    while (stop < end && *stop != '\r' && *stop != kEndOfFile) ++stop;
-    line.append(start, static_cast<size_t>(stop - start));
-    channel.read_position += static_cast<int32_t>(stop - start);
-    if (stop < end) return line;
+    while (stop < end && *stop != '\r') ++stop;
+    size_t length = static_cast<size_t>(stop - start);
+    line.append(start, std::min(length, limit - line.size()));
+    channel.read_position += static_cast<int32_t>(length);
+    // A byte still buffered is the CR or a byte 26; either ends the line.
+    if (channel.read_position < channel.buffer_end) return line;
   }
 }
 

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/unprivileged.h"
+
 namespace console {
 namespace {
 
@@ -370,6 +372,96 @@ TEST_F(ChannelTest, CreateForWritingEmptiesAnExistingFile) {
   EXPECT_EQ(SizeOf(path), 0);
 }
 
+// A file made from another: never the other itself, never more open.
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST_F(ChannelTest, CreatingAFileFromItselfIs32AndKeepsEveryByte) {
+  std::string origin = MakeFile("s.dpr", "{keep me}");
+  ASSERT_EQ(link(origin.c_str(), Path("hard.cmt").c_str()), 0);
+  ASSERT_EQ(symlink(origin.c_str(), Path("soft.cmt").c_str()), 0);
+  ASSERT_EQ(symlink(Path("hard.cmt").c_str(), Path("s.link").c_str()), 0);
+  for (const char* name : {"hard.cmt", "soft.cmt", "s.dpr"}) {
+    for (const std::string& from : {origin, Path("s.link")}) {
+      TextChannel channel;
+      CreateForWriting(channel, Path(name), from);
+      EXPECT_EQ(PendingIOError, 32) << name << " from " << from;
+      EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+      EXPECT_EQ(Contents(origin), "{keep me}");
+      PendingIOError = 0;
+    }
+  }
+  // Any other file is created as before, and a missing origin is no obstacle.
+  TextChannel channel;
+  CreateForWriting(channel, Path("other.cmt"), origin);
+  EXPECT_EQ(PendingIOError, 0);
+  CloseChannel(channel);
+  CreateForWriting(channel, Path("new.cmt"), Path("missing.dpr"));
+  EXPECT_EQ(PendingIOError, 0);
+  CloseChannel(channel);
+  EXPECT_TRUE(Exists(Path("new.cmt")));
+}
+
+TEST_F(ChannelTest, ACreatedFileGetsNoPermissionItsOriginLacks) {
+  mode_t old_mask = umask(022);
+  struct ModeCase {
+    mode_t origin;  // 0: no origin file
+    mode_t created;
+  };
+  for (ModeCase c : {ModeCase{0600, 0600}, ModeCase{0640, 0640}, ModeCase{0666, 0644},
+                     ModeCase{0755, 0644}, ModeCase{0, 0644}}) {
+    std::string origin = Path("origin");
+    std::string made = Path("made");
+    std::filesystem::remove(origin);
+    std::filesystem::remove(made);
+    if (c.origin != 0) {
+      MakeFile("origin", "x");
+      ASSERT_EQ(chmod(origin.c_str(), c.origin), 0);
+    }
+    TextChannel channel;
+    CreateForWriting(channel, made, origin);
+    CloseChannel(channel);
+    EXPECT_EQ(PendingIOError, 0);
+    EXPECT_EQ(ModeOf(made), c.created) << std::oct << c.origin;
+  }
+  // An existing file keeps its own mode.
+  ASSERT_EQ(chmod(Path("made").c_str(), 0664), 0);
+  MakeFile("origin", "x");
+  ASSERT_EQ(chmod(Path("origin").c_str(), 0600), 0);
+  TextChannel channel;
+  CreateForWriting(channel, Path("made"), Path("origin"));
+  CloseChannel(channel);
+  EXPECT_EQ(ModeOf(Path("made")), 0664u);
+  umask(old_mask);
+}
+
+// The bounded ReadLineText keeps the first bytes and passes over the rest.
+TEST_F(ChannelTest, BoundedLineKeepsItsStartAndConsumesTheRest) {
+  struct BoundedCase {
+    std::string input;
+    size_t limit;
+    std::string kept;
+    std::string next;  // the following line
+  };
+  for (const BoundedCase& c :
+       {BoundedCase{"abcdef\r\nx", 3, "abc", "x"}, BoundedCase{"ab\r\nx", 3, "ab", "x"},
+        BoundedCase{"abc\r\nx", 3, "abc", "x"}, BoundedCase{"", 3, "", ""},
+        BoundedCase{std::string(1000, 'n') + "\r\nx", 260, std::string(260, 'n'), "x"},
+        BoundedCase{std::string(300, 'n') + "\x1a" + "\r\nx", 10, std::string(10, 'n'), ""},
+        BoundedCase{std::string(5000, 'n'), 0, "", ""}}) {
+    TextChannel channel;
+    OpenOn(channel, c.input);
+    EXPECT_EQ(ReadLineText(channel, c.limit), c.kept);
+    SkipLine(channel);
+    EXPECT_EQ(ReadLineText(channel), c.next);
+    EXPECT_EQ(PendingIOError, 0);
+    CloseChannel(channel);
+  }
+}
+
 TEST_F(ChannelTest, OpeningAnOpenChannelClosesItFirst) {
   std::string first = Path("first");
   std::string second = MakeFile("second", "2");
@@ -407,16 +499,16 @@ TEST_F(ChannelTest, InputRunIsWhatReadCharWouldDeliverBeforeAByte26) {
   OpenOn(channel,
          "abc\x1a"
          "de");
-  EXPECT_TRUE(InputRun(channel).empty());  // nothing buffered before the first read
+  EXPECT_TRUE(detail::InputRun(channel).empty());  // nothing buffered before the first read
   EXPECT_EQ(ReadChar(channel), 'a');
-  std::span<const char> run = InputRun(channel);
+  std::span<const char> run = detail::InputRun(channel);
   EXPECT_EQ(std::string(run.begin(), run.end()), "bc");
-  SkipInput(channel, run.size());
+  detail::SkipInput(channel, run.size());
   EXPECT_TRUE(AtEnd(channel));
   EXPECT_EQ(ReadChar(channel), kEndOfFile);
-  EXPECT_TRUE(InputRun(channel).empty());
+  EXPECT_TRUE(detail::InputRun(channel).empty());
   CloseChannel(channel);
-  EXPECT_TRUE(InputRun(channel).empty());
+  EXPECT_TRUE(detail::InputRun(channel).empty());
   EXPECT_EQ(PendingIOError, 0);
 }
 
@@ -424,31 +516,31 @@ TEST_F(ChannelTest, InputRunEndsWithTheBlock) {
   TextChannel channel;
   OpenOn(channel, std::string(200, 'x') + "y");
   EXPECT_EQ(ReadChar(channel), 'x');
-  EXPECT_EQ(InputRun(channel).size(), 127u);
-  SkipInput(channel, 127);
+  EXPECT_EQ(detail::InputRun(channel).size(), 127u);
+  detail::SkipInput(channel, 127);
   EXPECT_FALSE(AtEnd(channel));  // refills
-  EXPECT_EQ(InputRun(channel).size(), 73u);
+  EXPECT_EQ(detail::InputRun(channel).size(), 73u);
   EXPECT_EQ(PendingIOError, 0);
 }
 
 TEST_F(ChannelTest, OutputRoomIsTheFreePartOfAFileBuffer) {
   TextChannel channel;
-  EXPECT_TRUE(OutputRoom(channel).empty());
+  EXPECT_TRUE(detail::OutputRoom(channel).empty());
   std::string path = Path("room");
   CreateForWriting(channel, path);
   WriteChar(channel, 'a');
-  std::span<char> room = OutputRoom(channel);
+  std::span<char> room = detail::OutputRoom(channel);
   ASSERT_EQ(room.size(), 127u);
   room[0] = 'b';
   room[1] = 'c';
-  CommitOutput(channel, 2);
-  EXPECT_EQ(OutputRoom(channel).size(), 125u);
+  detail::CommitOutput(channel, 2);
+  EXPECT_EQ(detail::OutputRoom(channel).size(), 125u);
   CloseChannel(channel);
   EXPECT_EQ(Contents(path), "abc");
-  EXPECT_TRUE(OutputRoom(channel).empty());
+  EXPECT_TRUE(detail::OutputRoom(channel).empty());
   TextChannel input;
   OpenOn(input, "x");
-  EXPECT_TRUE(OutputRoom(input).empty());
+  EXPECT_TRUE(detail::OutputRoom(input).empty());
   EXPECT_EQ(PendingIOError, 0);
 }
 
@@ -510,7 +602,7 @@ TEST_F(ConsoleTest, EachWriteStatementReachesTheConsoleAtItsEnd) {
   TextChannel console;
   CreateForWriting(console, terminal_);
   ASSERT_EQ(PendingIOError, 0);
-  EXPECT_EQ(console.statement_end, StatementEndAction::kWriteBuffer);
+  EXPECT_EQ(console.flush, FlushAction::kWriteBuffer);
   WriteText(console, "welk programma : ");
   EXPECT_TRUE(NothingShown());
   FlushIfConsole(console);
@@ -528,7 +620,7 @@ TEST_F(ConsoleTest, HasNoOutputRoom) {
   TextChannel console;
   CreateForWriting(console, terminal_);
   ASSERT_EQ(PendingIOError, 0);
-  EXPECT_TRUE(OutputRoom(console).empty());
+  EXPECT_TRUE(detail::OutputRoom(console).empty());
   CloseChannel(console);
 }
 
@@ -754,16 +846,22 @@ TEST_F(ChannelTest, DirectoryIs5) {
 }
 
 TEST_F(ChannelTest, UnreadableFileIs5) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   std::string path = MakeFile("secret", "x");
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  TextChannel channel;
-  OpenForReading(channel, path);
-  EXPECT_EQ(PendingIOError, 5);
-  PendingIOError = 0;
-  CreateForWriting(channel, path);
-  EXPECT_EQ(PendingIOError, 5);
-  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+  // Only the file's own bits may stand in the way.
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  std::string codes = RunUnprivileged([&] {
+    TextChannel channel;
+    OpenForReading(channel, path);
+    std::string seen = std::to_string(PendingIOError);
+    PendingIOError = 0;
+    CreateForWriting(channel, path);
+    seen += " " + std::to_string(PendingIOError);
+    seen += channel.mode == ChannelMode::kClosed ? " closed" : " open";
+    return seen;
+  });
+  EXPECT_EQ(codes, "5 5 closed");
+  EXPECT_EQ(Contents(path), "x");
 }
 
 TEST_F(ChannelTest, FileHeldForWritingIs32ForEveryoneElse) {

@@ -17,6 +17,8 @@ static_assert(kOddPrimes[0].prime == 3);
 static_assert(kOddPrimes[kOddPrimeCount - 1].prime == 46337, "the largest prime up to 46340");
 static_assert(kOddPrimes[kOddPrimeCount].square > uint32_t{INT32_MAX}, "the sentinel stops");
 static_assert(AllInversesRight());
+static_assert(kOddPrimes[detail::kTwoPrimesIndex].prime == 1291);
+static_assert(kOddPrimes[detail::kTwoPrimesIndex - 1].prime == 1289);
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// Trial division of one positive value, printed factor by factor.
+// The factors of one positive value, printed factor by factor.
 #pragma once
 
 #include <array>
@@ -6,6 +6,8 @@
 
 #include "console/checks.h"
 #include "console/text_channel.h"
+#include "primefactors/cofactor.h"
+#include "primefactors/modular.h"
 
 namespace primefactors {
 
@@ -30,13 +32,6 @@ struct OddPrime {
 // so the primes up to it are all that trial division can ever need.
 inline constexpr int32_t kLastDivisor = 46340;
 inline constexpr int32_t kOddPrimeCount = 4791;  // the odd primes up to 46340
-
-constexpr uint32_t InverseModulo2To32(uint32_t d) {
-  uint32_t inverse = d;  // right in the lowest 3 bits for every odd d
-  // Each Newton step doubles the number of right bits: 3, 6, 12, 24, 48.
-  for (int step = 0; step < 4; ++step) inverse *= 2 - d * inverse;
-  return inverse;
-}
 
 constexpr OddPrime MakeOddPrime(int32_t d) {
   uint32_t value = static_cast<uint32_t>(d);
@@ -64,18 +59,54 @@ constexpr std::array<OddPrime, kOddPrimeCount + 1> MakeOddPrimes() {
 
 inline constexpr std::array<OddPrime, kOddPrimeCount + 1> kOddPrimes = MakeOddPrimes();
 
+// The index of 1291, the first prime whose cube is beyond 2^31 - 1: once the
+// primes before it are divided out, a cofactor has at most two prime factors.
+constexpr int32_t FirstIndexWithCubeAbove(int64_t limit) {
+  for (int32_t index = 0;; ++index) {
+    const OddPrime& d = kOddPrimes[static_cast<size_t>(index)];
+    if (int64_t{d.square} * d.prime > limit) return index;
+  }
+}
+inline constexpr int32_t kTwoPrimesIndex = FirstIndexWithCubeAbove(INT32_MAX);
+
+// Trial division of m by the odd primes from the index on, while the index is
+// below `end` and the prime's square is not above m; returns the index that
+// it stops at.
+template <typename EmitFactor>
+int32_t DivideOutOddPrimes(uint32_t& m, int32_t index, int32_t end, EmitFactor& emit) {
+  while (index < end) {
+    const OddPrime& d = kOddPrimes[static_cast<size_t>(index)];
+    if (d.square > m) break;
+    // A divisor is the rare case: the test fails for almost every prime.
+    uint32_t quotient = m * d.inverse;
+    if (quotient <= d.max_quotient) [[unlikely]] {
+      do {
+        emit(d.prime);
+        m = quotient;
+        quotient = m * d.inverse;
+      } while (quotient <= d.max_quotient);
+    }
+    // The step to the next divisor is checked like every increment; it steps
+    // through the 4792 entries of the table and cannot fail.
+    index = console::CheckedAdd(index, 1);
+  }
+  return index;
+}
+
 }  // namespace detail
 
 // The search behind Factorise: calls emit(factor) for each prime factor of
 // n > 0 in the order in which the line shows them.
 //
 // It finds what plain trial division by d = 2, 3, 4, ... while d * d <= m
-// finds, in the same order, with two shortcuts that leave every line as it
-// was. A composite d
-// never divides the cofactor when its turn comes, since its prime factors
-// are smaller and have been divided out already, so only primes are tried.
-// And an odd prime's divisibility test and quotient come from one
-// multiplication by its inverse instead of a division.
+// finds, in the same order, and calls emit for each factor as soon as it is
+// known to be the next smallest. A composite d never divides the cofactor
+// when its turn comes, since its prime factors are smaller and have been
+// divided out already, so only primes are tried; and an odd prime's
+// divisibility test and quotient come from one multiplication by its inverse
+// instead of a division. Trial division stops at 1291: what is left then is a
+// prime or the product of two primes, which a primality test and the rho
+// method tell apart and split far sooner than the divisors up to 46340 would.
 template <typename EmitFactor>
 void FindFactors(int32_t n, EmitFactor&& emit) {
   uint32_t m = static_cast<uint32_t>(n);
@@ -87,19 +118,19 @@ void FindFactors(int32_t n, EmitFactor&& emit) {
       m >>= 1;
     }
   }
-  int32_t index = 0;
-  const detail::OddPrime* d = &detail::kOddPrimes[0];
-  while (d->square <= m) {
-    for (;;) {
-      uint32_t quotient = m * d->inverse;
-      if (quotient > d->max_quotient) break;
-      emit(d->prime);
-      m = quotient;
+  using detail::kOddPrimes;
+  using detail::kTwoPrimesIndex;
+  int32_t index = detail::DivideOutOddPrimes(m, 0, kTwoPrimesIndex, emit);
+  if (index == kTwoPrimesIndex && kOddPrimes[static_cast<size_t>(index)].square <= m &&
+      !IsPrime(m)) {
+    uint32_t smaller = SmallerOfTwoPrimes(m);
+    if (smaller != 0) {
+      emit(static_cast<int32_t>(smaller));
+      m /= smaller;
+    } else {
+      // The rho method gave up: trial division goes on and finds the smaller.
+      detail::DivideOutOddPrimes(m, index, detail::kOddPrimeCount + 1, emit);
     }
-    // The step to the next divisor is checked like every increment; it steps
-    // through the 4792 entries of the table and cannot fail.
-    index = console::CheckedAdd(index, 1);
-    d = &detail::kOddPrimes[static_cast<size_t>(index)];
   }
   if (m > 1) emit(static_cast<int32_t>(m));
 }

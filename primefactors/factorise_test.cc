@@ -129,6 +129,41 @@ TEST(FindFactorsTest, SquaresAndLargeSemiprimesMatchThePlainLoop) {
   }
 }
 
+// Where trial division hands over to the primality test and the rho method,
+// after the primes below 1291: values with their prime factors around there,
+// prime powers, and the products of two primes above 1291 that pass the
+// strong test to the base 2, or to 2 and 7.
+TEST(FindFactorsTest, HandOverFromTrialDivisionMatchesThePlainLoop) {
+  std::vector<int64_t> primes;
+  for (int32_t p = 2; p <= 46340; ++p) {
+    if (PlainLoopFactors(p).size() == 1) primes.push_back(p);
+  }
+  std::vector<int64_t> near;  // the primes from 1201 to 1451
+  for (int64_t p : primes) {
+    if (p >= 1201 && p <= 1451) near.push_back(p);
+  }
+  std::vector<int64_t> values = {1,          2,          3,          4,          2147483647,
+                                 2147395600, 2147117569, 1666681,    1666680,    1664099,
+                                 2144961253, 2147418113, 5489641,    2141340833, 2141700569,
+                                 2145023611, 2146689000, 2147483646, 1073741824};
+  for (size_t i = 0; i < near.size(); ++i) {
+    for (size_t j = i; j < near.size(); ++j) {
+      int64_t pair = near[i] * near[j];
+      for (int64_t small : {1, 2, 3, 5, 1289, 1291}) values.push_back(pair * small);
+      for (size_t k = j; k < near.size(); ++k) values.push_back(pair * near[k]);
+    }
+  }
+  for (int64_t p : primes) {
+    for (int64_t power = p * p; power <= INT32_MAX; power *= p) {
+      values.push_back(power);
+      values.push_back(power * 2);
+    }
+  }
+  for (int64_t n : values) {
+    if (n <= INT32_MAX && !MatchesPlainLoop(static_cast<int32_t>(n))) return;
+  }
+}
+
 // Factorise writes through a channel on a temporary file.
 class FactoriseTest : public testing::Test {
  protected:

@@ -11,10 +11,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <thread>
 
 #include "tests/process.h"
+#include "tests/unprivileged.h"
 
 namespace {
 
@@ -189,13 +191,113 @@ TEST(CommentmeterTest, MirrorInAFolderThatRefusesNewFiles) {
   EXPECT_FALSE(std::filesystem::exists("/sys/commentmeter-test.cmt"));
 }
 
+// The outcome of a run as the user nobody, when the tests run as root.
+Outcome MeasureUnprivileged(const TempDir& dir, const std::string& input) {
+  std::string result = RunUnprivileged([&] {
+    Outcome outcome = e2e::Run(InFolder(dir, input));
+    return std::to_string(outcome.exit_code) + "\n" + outcome.err + "\n" + outcome.out;
+  });
+  Outcome outcome;
+  size_t first = result.find('\n');
+  size_t second = first == std::string::npos ? first : result.find('\n', first + 1);
+  if (second == std::string::npos) return outcome;
+  outcome.exit_code = std::stoi(result.substr(0, first));
+  outcome.err = result.substr(first + 1, second - first - 1);
+  outcome.out = result.substr(second + 1);
+  return outcome;
+}
+
 TEST(CommentmeterTest, UnreadableSource) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   TempDir dir;
+  // The folder is open to all; only the source's own bits stand in the way.
+  chmod(dir.path().c_str(), 0777);
   dir.Write("locked.dpr", "{x}");
   chmod(dir.File("locked.dpr").c_str(), 0);
-  ExpectFailure(Measure(dir, "locked\r\n\r\n"), kPrompt, "EInOutError", "File access denied");
+  ExpectFailure(MeasureUnprivileged(dir, "locked\r\n\r\n"), kPrompt, "EInOutError",
+                "File access denied");
   EXPECT_EQ(dir.Read("locked.cmt"), "");
+}
+
+// A mirror whose name leads to the source itself would empty the source
+// before it is read: the run stops first, and the file keeps every byte.
+TEST(CommentmeterTest, MirrorThatIsTheSourceIsRefusedBeforeAnythingIsEmptied) {
+  const std::string source = "program s; { the only copy }\r\n";
+  struct LinkCase {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+  };
+  const LinkCase cases[] = {
+      {"mirror a link to the source",
+       [&](const TempDir& dir) {
+         dir.Write("s.dpr", source);
+         ASSERT_EQ(symlink("s.dpr", dir.File("s.cmt").c_str()), 0);
+       }},
+      {"source a link to the mirror",
+       [&](const TempDir& dir) {
+         dir.Write("s.cmt", source);
+         ASSERT_EQ(symlink(dir.File("s.cmt").c_str(), dir.File("s.dpr").c_str()), 0);
+       }},
+      {"hard links",
+       [&](const TempDir& dir) {
+         dir.Write("s.dpr", source);
+         ASSERT_EQ(link(dir.File("s.dpr").c_str(), dir.File("s.cmt").c_str()), 0);
+       }},
+      {"both links to one file",
+       [&](const TempDir& dir) {
+         dir.Write("real", source);
+         ASSERT_EQ(symlink("real", dir.File("s.dpr").c_str()), 0);
+         ASSERT_EQ(symlink("real", dir.File("s.cmt").c_str()), 0);
+       }},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.make(dir);
+    Outcome outcome = Measure(dir, "s\r\n\r\n");
+    ExpectFailure(outcome, kPrompt, "EInOutError", "I/O error 32");
+    EXPECT_EQ(dir.Read("s.dpr"), source);
+    EXPECT_EQ(dir.Read("s.cmt"), source);
+  }
+}
+
+// However long the name line, only a little of it is kept: a name of 64 MB
+// without a line end is read to its end and fails as any overlong name does.
+TEST(CommentmeterTest, EndlessNameLineEndsWithTheOverlongNameReport) {
+  TempDir dir;
+  for (const char* generator :
+       {"head -c 67108864 /dev/zero", "yes n | tr -d '\\n' | head -c 67108864"}) {
+    SCOPED_TRACE(generator);
+    Launch launch = InFolder(dir, "");
+    launch.program = "/bin/bash";
+    launch.args = {"-c", std::string(generator) + " | \"$0\"", e2e::ProgramPath("commentmeter")};
+    ExpectFailure(e2e::Run(launch), kPrompt, "EInOutError", "Invalid filename");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(CommentmeterTest, NewMirrorIsNoMoreOpenThanItsSource) {
+  TempDir dir;
+  mode_t old_mask = umask(022);
+  dir.Write("secret.dpr", "{x}");
+  chmod(dir.File("secret.dpr").c_str(), 0600);
+  dir.Write("open.dpr", "{x}");
+  chmod(dir.File("open.dpr").c_str(), 0666);
+  dir.Write("kept.dpr", "{x}");
+  chmod(dir.File("kept.dpr").c_str(), 0600);
+  dir.Write("kept.cmt", "old");
+  chmod(dir.File("kept.cmt").c_str(), 0644);
+  for (const char* name : {"secret", "open", "kept"}) {
+    EXPECT_EQ(Measure(dir, std::string(name) + "\r\n\r\n").exit_code, 0) << name;
+  }
+  umask(old_mask);
+  auto mode = [&](const char* name) {
+    struct stat info;
+    return stat(dir.File(name).c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+  };
+  EXPECT_EQ(mode("secret.cmt"), 0600u);
+  EXPECT_EQ(mode("open.cmt"), 0644u);  // the umask still applies
+  EXPECT_EQ(mode("kept.cmt"), 0644u);  // an existing mirror keeps its own
+  EXPECT_EQ(dir.Read("kept.cmt"), "{x}");
 }
 
 TEST(CommentmeterTest, OverlongOrNulNamesAreRefusedNotShortened) {

@@ -52,6 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"LargeValues", "2147117569\r\n2147395600\r\n2147483646\r\n2147483647\r\n0\r\n",
                      P + " 46337 46337\r\n" + P + " 2 2 2 2 5 5 7 7 331 331\r\n" + P +
                          " 2 3 3 7 11 31 151 331\r\n" + P + " 2147483647\r\n" + P},
+        // Products of primes about 1291, where trial division ends, and of
+        // two larger primes that pass the strong test to the bases 2 and 7.
+        DialogueCase{"ProductsOfLargePrimes",
+                     "1666681\r\n2141700569\r\n5489641\r\n2141340833\r\n2147418113\r\n0\r\n",
+                     P + " 1291 1291\r\n" + P + " 1289 1289 1289\r\n" + P + " 1657 3313\r\n" + P +
+                         " 26717 80149\r\n" + P + " 5581 384773\r\n" + P},
         DialogueCase{"PowerOfTwo", "1073741824\r\n0\r\n",
                      P + " 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\r\n" + P},
         DialogueCase{"NegativeValuesPassedOver", "-12\r\n-2147483648\r\n5\r\n0\r\n",
