@@ -1,8 +1,9 @@
 #include <windows.h>
 // The layer's own CreateFile, not the system's A/W macro.
 #undef CreateFile
-
+#include <aclapi.h>
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <filesystem>
 #include <string>
@@ -73,6 +74,65 @@ TEST(Win32PlatformTest, CreatingForWritingEmptiesAnExistingFile) {
   EXPECT_TRUE(platform::ReadFile(handle, buffer, sizeof buffer, &count));
   EXPECT_EQ(count, 0);
   platform::CloseHandle(handle);
+}
+
+TEST(Win32PlatformTest, AMirrorThatIsTheOriginIsRefusedUnemptied) {
+  TempDir dir;
+  dir.Write("s.dpr", "source");
+  ASSERT_TRUE(CreateHardLinkA(dir.File("s.cmt").c_str(), dir.File("s.dpr").c_str(), nullptr));
+  platform::Handle handle =
+      platform::CreateFileFrom(dir.File("s.cmt").c_str(), dir.File("s.dpr").c_str());
+  EXPECT_EQ(handle, platform::kInvalidHandle);
+  EXPECT_EQ(platform::GetLastError(), 32u);
+  EXPECT_EQ(dir.Read("s.dpr"), "source");
+}
+
+TEST(Win32PlatformTest, AMirrorBesideItsOriginIsEmptied) {
+  TempDir dir;
+  dir.Write("s.dpr", "source");
+  dir.Write("s.cmt", "old mirror");
+  platform::Handle handle =
+      platform::CreateFileFrom(dir.File("s.cmt").c_str(), dir.File("s.dpr").c_str());
+  ASSERT_NE(handle, platform::kInvalidHandle);
+  platform::CloseHandle(handle);
+  EXPECT_EQ(dir.Read("s.cmt"), "");
+  EXPECT_EQ(dir.Read("s.dpr"), "source");
+}
+
+// The access list of a file, in the system's own notation.
+std::string AccessList(const std::string& path) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return "";
+  }
+  char* text = nullptr;
+  ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1,
+                                                       DACL_SECURITY_INFORMATION, &text, nullptr);
+  std::string result = text != nullptr ? text : "";
+  LocalFree(text);
+  LocalFree(descriptor);
+  return result;
+}
+
+// A new mirror may be read by nobody who may not read its source: it gets
+// the source's own list, none of its folder's.
+TEST(Win32PlatformTest, ANewMirrorGetsTheOriginsAccessList) {
+  TempDir dir;
+  dir.Write("s.dpr", "source");
+  PSECURITY_DESCRIPTOR owner_only = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(
+      "D:P(A;;FA;;;OW)", SDDL_REVISION_1, &owner_only, nullptr));
+  ASSERT_TRUE(SetFileSecurityA(dir.File("s.dpr").c_str(), DACL_SECURITY_INFORMATION, owner_only));
+  LocalFree(owner_only);
+  std::string source_list = AccessList(dir.File("s.dpr"));
+  ASSERT_NE(source_list, "");
+
+  platform::Handle handle =
+      platform::CreateFileFrom(dir.File("s.cmt").c_str(), dir.File("s.dpr").c_str());
+  ASSERT_NE(handle, platform::kInvalidHandle);
+  platform::CloseHandle(handle);
+  EXPECT_EQ(AccessList(dir.File("s.cmt")), source_list);
 }
 
 TEST(Win32PlatformTest, AClosedPipeReadsAsBroken) {

@@ -152,7 +152,7 @@ TEST(Win32ChannelTest, TheNullDeviceCountsAsAConsole) {
   TextChannel channel;
   PendingIOError = 0;
   CreateForWriting(channel, "NUL");
-  EXPECT_EQ(channel.statement_end, StatementEndAction::kWriteBuffer);
+  EXPECT_EQ(channel.flush, FlushAction::kWriteBuffer);
   CloseChannel(channel);
   EXPECT_EQ(PendingIOError, 0);
 }

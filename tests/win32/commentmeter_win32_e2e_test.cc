@@ -90,6 +90,22 @@ TEST(CommentmeterWin32Test, MissingSourceLeavesAnEmptyMirror) {
   EXPECT_EQ(dir.Read("gone.cmt"), "");
 }
 
+// A mirror that is another name of the source, through a hard link, is
+// refused before anything is emptied: the source keeps every byte.
+TEST(CommentmeterWin32Test, MirrorThatIsTheSourceIsRefused) {
+  TempDir dir;
+  dir.Write("s.dpr", "{keep} this");
+  ASSERT_TRUE(CreateHardLinkA(dir.File("s.cmt").c_str(), dir.File("s.dpr").c_str(), nullptr));
+  ExpectFailure(e2e::Run(InFolder(dir, "s\r\n\r\n")), "I/O error 32");
+  EXPECT_EQ(dir.Read("s.dpr"), "{keep} this");
+}
+
+// A name line without end is consumed whole, and no path can hold it.
+TEST(CommentmeterWin32Test, EndlessNameLineIsAnInvalidFilename) {
+  TempDir dir;
+  ExpectFailure(e2e::Run(InFolder(dir, std::string(1 << 20, 'n'))), "Invalid filename");
+}
+
 // The host path of a Windows path, as Wine maps it; empty outside Wine.
 std::string HostPath(const std::string& path) {
   using ToUnix = char*(CDECL*)(const wchar_t*);
