@@ -21,7 +21,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Every test runs under Wine in a prefix of this build's own, with Wine's
 # own messages kept off standard error and no browser or .NET installer.
 find_program(WINE_PROGRAM wine REQUIRED)
-set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    /usr/bin/env WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-    ${WINE_PROGRAM})
+set(WINE_ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
+    WINEDLLOVERRIDES=mscoree,mshtml=)
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env ${WINE_ENVIRONMENT} ${WINE_PROGRAM})

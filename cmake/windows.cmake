@@ -11,8 +11,8 @@ add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE
 
 # A persistent server and a prepared prefix: each test program then starts
 # in tens of milliseconds instead of seconds, and Wine's background services
-# never hold a test's pipes open. The tests name this fixture.
-set(WINE_ENVIRONMENT WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+# never hold a test's pipes open. The tests name this fixture; the
+# environment names the build's own prefix (cmake/mingw-w64-x86_64.cmake).
 add_test(NAME wine.start COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/wine_server.sh start)
 add_test(NAME wine.stop COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/wine_server.sh stop)
 set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${WINE_ENVIRONMENT}")
