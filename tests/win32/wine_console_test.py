@@ -18,7 +18,6 @@ import sys
 import tempfile
 import termios
 import time
-import tty
 import unittest
 
 BIN = ""
@@ -62,7 +61,8 @@ def Shown(raw):
     text = raw.decode("latin-1")
     text = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or "1"), text)
     text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text)
-    return text
+    # The terminal's own output translation: LF goes out as CR LF.
+    return text.replace("\r\r\n", "\r\n")
 
 
 class WineConsole:
@@ -71,14 +71,6 @@ class WineConsole:
     def __init__(self, program, cwd):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            # Wine's console takes the terminal raw only once the program
-            # reads; keys typed before that must not meet the line mode.
-            # The interrupt key stays a signal, from which Wine makes Ctrl-C.
-            mode = termios.tcgetattr(0)
-            tty.setraw(0)
-            raw = termios.tcgetattr(0)
-            raw[3] |= mode[3] & termios.ISIG
-            termios.tcsetattr(0, termios.TCSANOW, raw)
             os.chdir(cwd)
             path = os.path.join(BIN, program + ".exe")
             os.execvp("wine", ["wine", path])
@@ -96,7 +88,12 @@ class WineConsole:
             self._ReadSome(end - time.time())
         return Shown(self.output)
 
+    # Wine's console takes the terminal out of its line mode once the
+    # program first reads, and drops what was typed before: keys wait for it.
     def Type(self, keys):
+        end = time.time() + 10.0
+        while termios.tcgetattr(self.fd)[3] & termios.ICANON and time.time() < end:
+            self._ReadSome(0.01)
         os.write(self.fd, keys.encode("latin-1"))
 
     def Wait(self, timeout=10.0):
