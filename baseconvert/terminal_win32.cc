@@ -27,7 +27,7 @@ volatile LONG console_taken = 0;
 
 void GiveBackConsole() {
   if (InterlockedExchange(&console_taken, 0) == 0) return;
-  SetConsoleMode(console_input, saved_input_mode);
+  if (console_input != INVALID_HANDLE_VALUE) SetConsoleMode(console_input, saved_input_mode);
   SetConsoleMode(console_screen, saved_screen_mode);
   if (saved_input_code_page != 0) SetConsoleCP(saved_input_code_page);
   if (saved_output_code_page != 0) SetConsoleOutputCP(saved_output_code_page);
@@ -98,7 +98,9 @@ class WindowsConsole : public ConsoleDevice {
   int FetchBytes(int timeout_ms);
   bool WaitForPipe(int timeout_ms);
 
+  // Keys from the console's key events; the screen on the console.
   bool on_console_ = false;
+  bool screen_on_console_ = false;
   HANDLE input_ = INVALID_HANDLE_VALUE;
   bool input_is_pipe_ = false;
   bool keys_ended_ = false;
@@ -118,29 +120,36 @@ void WindowsConsole::Start() {
   input_ = GetStdHandle(STD_INPUT_HANDLE);
   input_is_pipe_ = GetFileType(input_) == FILE_TYPE_PIPE;
   DWORD mode = 0;
-  if (!GetConsoleMode(input_, &mode)) return;
-
-  // The console is the keyboard and the screen, also when standard output
-  // goes elsewhere.
-  on_console_ = true;
-  console_input = input_;
-  saved_input_mode = mode;
-  console_screen =
-      CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (GetConsoleMode(input_, &mode)) {
+    // The console is the keyboard and the screen, also when standard
+    // output goes elsewhere.
+    on_console_ = true;
+    console_input = input_;
+    saved_input_mode = mode;
+    saved_input_code_page = GetConsoleCP();
+    console_screen =
+        CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  } else if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+    // Keys from a pipe or file, the screen on the console.
+    console_screen = GetStdHandle(STD_OUTPUT_HANDLE);
+  } else {
+    return;
+  }
+  screen_on_console_ = true;
   GetConsoleMode(console_screen, &saved_screen_mode);
-  saved_input_code_page = GetConsoleCP();
   saved_output_code_page = GetConsoleOutputCP();
   SetUnhandledExceptionFilter(OnCrash);
   std::signal(SIGABRT, OnAbort);
   // Marked first: from here on every way out puts the saved state back.
   InterlockedExchange(&console_taken, 1);
-  SetConsoleCP(kPcCodePage);
   SetConsoleOutputCP(kPcCodePage);
-  // Keys one at a time, unechoed; Ctrl-C reaches the control handler. BEL,
-  // BS, CR and LF act on the screen.
-  SetConsoleMode(console_input, ENABLE_PROCESSED_INPUT);
+  // BEL, BS, CR and LF act on the screen.
   SetConsoleMode(console_screen, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
+  if (!on_console_) return;
+  SetConsoleCP(kPcCodePage);
+  // Keys one at a time, unechoed; Ctrl-C reaches the control handler.
+  SetConsoleMode(console_input, ENABLE_PROCESSED_INPUT);
 }
 
 // A key's character, kNoCharacter for a key without one, or kTimedOut,
@@ -228,7 +237,9 @@ void WindowsConsole::DiscardInput() {
 }
 
 bool WindowsConsole::PutOnScreen(std::string_view text) {
-  if (!on_console_) return WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), text.size());
+  if (!screen_on_console_) {
+    return WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), text.size());
+  }
   DWORD written = 0;
   return WriteConsoleA(console_screen, text.data(), static_cast<DWORD>(text.size()), &written,
                        nullptr) &&

@@ -68,9 +68,11 @@ def Shown(raw):
 class WineConsole:
     """One program under wine on a pseudo-terminal of its own."""
 
-    def __init__(self, program, cwd):
+    def __init__(self, program, cwd, input_path=None):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
+            if input_path is not None:
+                os.dup2(os.open(input_path, os.O_RDONLY), 0)
             os.chdir(cwd)
             path = os.path.join(BIN, program + ".exe")
             os.execvp("wine", ["wine", path])
@@ -95,6 +97,25 @@ class WineConsole:
         while termios.tcgetattr(self.fd)[3] & termios.ICANON and time.time() < end:
             self._ReadSome(0.01)
         os.write(self.fd, keys.encode("latin-1"))
+
+    def ReadToEnd(self, timeout=10.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            try:
+                ready, _, _ = select.select([self.fd], [], [], 0.05)
+                if ready and not self._Take():
+                    break
+            except OSError:
+                break
+        return Shown(self.output)
+
+    def _Take(self):
+        try:
+            data = os.read(self.fd, 4096)
+        except OSError:
+            return False
+        self.output += data
+        return bool(data)
 
     def Wait(self, timeout=10.0):
         end = time.time() + timeout
@@ -209,6 +230,24 @@ class BaseconvertConsoleTest(unittest.TestCase):
         self.run.Type("\x03")
         self.assertEqual(self.run.ReadUntil("^C\r\n"), self.FIRST + "12^C\r\n")
         self.assertEqual(self.run.Wait(), 255)
+
+
+class PipedKeysTest(unittest.TestCase):
+    # Keys from a file, the screen on the console: a result byte above 127
+    # shows as the PC's symbol for it (155 is the cent sign in code page 437).
+    def testTheScreenUsesThePcCodePage(self):
+        folder = tempfile.mkdtemp()
+        try:
+            keys = os.path.join(folder, "keys.txt")
+            with open(keys, "wb") as file:
+                file.write(b"10\r\n107\r\n200\r\n\r\n")
+            run = WineConsole("baseconvert", folder, keys)
+            shown = run.ReadToEnd()
+            self.assertIn("107 in het 10-tallig stelsel is \u00a2 in het 200-tallig\r\n",
+                          shown.encode("latin-1").decode("utf-8"))
+            self.assertEqual(run.Wait(), 0)
+        finally:
+            shutil.rmtree(folder)
 
 if __name__ == "__main__":
     BIN = sys.argv.pop(1)
