@@ -77,6 +77,7 @@ class WineConsole:
             path = os.path.join(BIN, program + ".exe")
             os.execvp("wine", ["wine", path])
         self.output = b""
+        self.typed = False
 
     def ReadUntil(self, needle, timeout=10.0):
         end = time.time() + timeout
@@ -91,11 +92,15 @@ class WineConsole:
         return Shown(self.output)
 
     # Wine's console takes the terminal out of its line mode once the
-    # program first reads, and drops what was typed before: keys wait for it.
+    # program first reads, and drops what was typed before it is ready: the
+    # first keys wait for that, and a little longer.
     def Type(self, keys):
-        end = time.time() + 10.0
-        while termios.tcgetattr(self.fd)[3] & termios.ICANON and time.time() < end:
-            self._ReadSome(0.01)
+        if not self.typed:
+            end = time.time() + 10.0
+            while termios.tcgetattr(self.fd)[3] & termios.ICANON and time.time() < end:
+                self._ReadSome(0.01)
+            self.ReadFor(0.5)
+            self.typed = True
         os.write(self.fd, keys.encode("latin-1"))
 
     def ReadToEnd(self, timeout=10.0):
