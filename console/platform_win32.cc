@@ -107,8 +107,9 @@ Handle CreateFileFrom(const char* path, const char* origin) {
     ::CloseHandle(source);
   }
   // Protected: the folder's inheritable entries would add to the list.
-  if (descriptor != nullptr)
+  if (descriptor != nullptr) {
     SetSecurityDescriptorControl(descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+  }
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
   HANDLE handle = ::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ,
                                 descriptor != nullptr ? &attributes : nullptr, OPEN_ALWAYS,
