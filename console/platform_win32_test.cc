@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/platform.h"
-#include "tests/win32/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace {
 

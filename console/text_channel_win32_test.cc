@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/text_channel.h"
-#include "tests/win32/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace console {
 namespace {

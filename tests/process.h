@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/temp_dir.h"
+
 namespace e2e {
 
 // Full path of a built program, such as "commentmeter".
@@ -37,24 +39,6 @@ struct Launch {
 };
 
 Outcome Run(const Launch& launch);
-
-// A folder of its own for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(std::string_view name) const;
-  void Write(std::string_view name, std::string_view content) const;
-  std::string Read(std::string_view name) const;
-  bool Exists(std::string_view name) const;
-
- private:
-  std::string path_;
-};
 
 // How a program on a pseudo-terminal is started, beyond its path.
 struct PtyLaunch {

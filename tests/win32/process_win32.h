@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/win32/temp_dir.h"
+#include "tests/temp_dir.h"
 
 namespace e2e {
 

@@ -1,4 +1,4 @@
-#include "tests/win32/temp_dir.h"
+#include "tests/temp_dir.h"
 
 #include <windows.h>
 

@@ -1,5 +1,6 @@
-// A folder of its own for one test on Windows, removed afterwards, with the
-// files in it written and read whole. Twin of TempDir in tests/process.h.
+// A folder of its own for one test, removed afterwards, with the files in it
+// written and read whole. On Linux in tests/process.cc, on Windows in
+// tests/win32/temp_dir.cc.
 #pragma once
 
 #include <string>
