@@ -2,8 +2,9 @@
 // timing, screen text out, standard output, a clock and a wait, the break
 // key, and the end of the process. Keys are decoded above it (keyboard.h).
 // On Linux it is the terminal, or standard input and output when there is
-// none (terminal_posix.cc); tests and the fuzzer put one in memory in its
-// place (memory_console.h, a test-only library).
+// none (terminal_posix.cc), on Windows the console in the same way
+// (terminal_win32.cc); tests and the fuzzer put one in memory in its place
+// (memory_console.h, a test-only library).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,8 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // The next byte (0 to 255), kEndOfKeys or kInterrupted; with a timeout of
   // 0 or more milliseconds also kTimedOut. A negative timeout waits for ever.
+  // A console that sends key events gives a key's character as its byte,
+  // and kNoCharacter for a key without one.
   virtual int ReadByte(int timeout_ms) = 0;
 };
 

@@ -104,6 +104,13 @@ TEST(FailureKindTableTest, EachKindIsRaisedWithItsMessage) {
   }
 }
 
+// The module's file name as the system spells it.
+#ifdef _WIN32
+const std::string kThisProgram = "console_test.exe";
+#else
+const std::string kThisProgram = "console_test";
+#endif
+
 TEST(AccessViolationTest, InAModuleTheMessageNamesIt) {
   uintptr_t address = HereInCode();
   platform::SystemException exception{platform::kAccessViolation, address, 0, 0x10};
@@ -111,11 +118,11 @@ TEST(AccessViolationTest, InAModuleTheMessageNamesIt) {
   ConvertSystemException(exception, &converted);
   EXPECT_EQ(converted.index, 11);
   EXPECT_EQ(converted.Message(), "Access violation at address " + Hex8(address) +
-                                     " in module 'console_test'. Read of address 00000010");
+                                     " in module '" + kThisProgram + "'. Read of address 00000010");
   exception.access_kind = 1;
   ConvertSystemException(exception, &converted);
   EXPECT_EQ(converted.Message(), "Access violation at address " + Hex8(address) +
-                                     " in module 'console_test'. Write of address 00000010");
+                                     " in module '" + kThisProgram + "'. Write of address 00000010");
 }
 
 TEST(AccessViolationTest, OutsideAnyModuleTheShortTemplate) {

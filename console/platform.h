@@ -9,7 +9,12 @@
 
 namespace platform {
 
-using Handle = int;
+#ifdef _WIN32
+using Handle = intptr_t;  // the bits of a Windows HANDLE
+#else
+using Handle = int;  // a file descriptor
+#endif
+// INVALID_HANDLE_VALUE on Windows.
 inline constexpr Handle kInvalidHandle = -1;
 
 enum class StdStream { kInput, kOutput };

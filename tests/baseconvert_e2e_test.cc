@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/baseconvert_dialogue.h"
 #include "tests/process.h"
 #include "tests/support/read_all.h"
 #include "tests/support/temp_dir.h"
@@ -25,20 +26,15 @@ using e2e::Launch;
 using e2e::Outcome;
 using e2e::PtyLaunch;
 using e2e::PtySession;
+using e2e::Dialogue;
+using e2e::kDone;
+using e2e::kFirstPrompt;
+using e2e::kSecondPrompt;
+using e2e::kThirdPrompt;
 
-const std::string kFirstPrompt = "geef het grondtal : ";
-const std::string kSecondPrompt = "geef het getal    : ";
-const std::string kThirdPrompt = "in welk stelsel wilt u uitvoer (10 geadviseerd)? : ";
-const std::string kDone = "het programma is klaar druk op enter om verder te gaan\r\n";
 const std::string kWorkedResult = "1010 in het 2-tallig stelsel is 12 in het 8-tallig\r\n";
 
 std::string Program() { return e2e::ProgramPath("baseconvert"); }
-
-std::string Dialogue(const std::string& source, const std::string& digits,
-                     const std::string& target) {
-  return kFirstPrompt + source + "\r\n" + kSecondPrompt + digits + "\r\n" + kThirdPrompt + target +
-         "\r\n";
-}
 
 Outcome Converse(const std::string& input) {
   Launch launch;

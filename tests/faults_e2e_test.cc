@@ -17,23 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/fault_cases.h"
 #include "tests/process.h"
 #include "tests/support/read_all.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct FaultCase {
-  const char* fault;
-  const char* class_name;
-  const char* message;  // a regular expression for the second line
-  // The module of the failure address: a signal that the program raises at
-  // itself arrives at an instruction of the C library, which may be linked
-  // into the program or not.
-  const char* module = "fault_trigger";
-};
-
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault; }
+using e2e::FaultCase;
 
 class FaultTest : public testing::TestWithParam<FaultCase> {};
 
@@ -42,43 +33,13 @@ TEST_P(FaultTest, EndsWithReportAndExitCodeOne) {
   e2e::Launch launch;
   launch.program = e2e::ProgramPath("fault_trigger");
   launch.args = {c.fault};
-  e2e::Outcome outcome = e2e::Run(launch);
-  std::regex expected(std::string("before\r\nException ") + c.class_name + " in module " +
-                      c.module + " at [0-9A-F]{8}\\.\n" + c.message + "\r\n");
-  EXPECT_TRUE(std::regex_match(outcome.out, expected)) << outcome.out;
-  EXPECT_EQ(outcome.exit_code, 1);
-  EXPECT_EQ(outcome.err, "");
+  e2e::ExpectFaultReport(c, e2e::Run(launch));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FaultTest,
-    testing::Values(
-        FaultCase{"intdiv", "EDivByZero", "Division by zero\\."},
-        FaultCase{"zero-by-zero", "EInvalidOp", "Invalid floating point operation\\."},
-        FaultCase{"one-by-zero", "EZeroDivide", "Floating point division by zero\\."},
-        FaultCase{"real-overflow", "EOverflow", "Floating point overflow\\."},
-        FaultCase{"read", "EAccessViolation",
-                  "Access violation at address [0-9A-F]{8,16} in module 'fault_trigger'\\. "
-                  "Read of address 00000010\\."},
-        FaultCase{"write", "EAccessViolation",
-                  "Access violation at address [0-9A-F]{8,16} in module 'fault_trigger'\\. "
-                  "Write of address 00000010\\."},
-        FaultCase{"stack", "EStackOverflow", "Stack overflow\\."},
-        FaultCase{"overflow", "EIntOverflow", "Integer overflow\\."},
-        // The program's own raise() and abort() are its own faults.
-        FaultCase{"terminate", "EExternalException", "External exception C0000409\\.",
-                  "[^ ]+"},
-        FaultCase{"raise-segv", "EAccessViolation",
-                  "Access violation at address [0-9A-F]{8,16}( in module '[^']+')?\\. "
-                  "Read of address [0-9A-F]{8,16}\\.",
-                  "[^ ]+"}),
-    [](const testing::TestParamInfo<FaultCase>& param_info) {
-      std::string name = param_info.param.fault;
-      for (char& ch : name) {
-        if (ch == '-') ch = '_';
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, testing::ValuesIn(e2e::FaultCases("fault_trigger")),
+                         [](const testing::TestParamInfo<FaultCase>& param_info) {
+                           return e2e::FaultCaseName(param_info.param);
+                         });
 
 // A program started with pipes on its three standard streams, an empty
 // environment and, when asked, a stack limit with the stack at a fixed place
@@ -257,8 +218,8 @@ TEST_P(OutsideSignalTest, EndsTheProgramAsTheSignalDoes) {
 std::vector<OutsideSignalCase> OutsideSignalCases() {
   std::vector<OutsideSignalCase> cases;
   for (int number : {SIGTERM, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) {
-    for (Sender sender : {Sender::kKill, Sender::kQueue, Sender::kThreadKill,
-                          Sender::kQueueNamingTheTarget}) {
+    for (Sender sender :
+         {Sender::kKill, Sender::kQueue, Sender::kThreadKill, Sender::kQueueNamingTheTarget}) {
       cases.push_back({number, sender});
     }
   }
@@ -319,10 +280,10 @@ TEST_P(SmallStackTest, RunsAsWithTheUsualStack) {
   EXPECT_EQ(small.signal, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, SmallStackTest,
-                         testing::Values(SmallStackCase{"commentmeter", "%s/s\r\n\r\n", kDynamicStack},
-                                         SmallStackCase{"numbertables", "\r\n\r\n\r\n", kStaticStack},
-                                         SmallStackCase{"primefactors", "360\r\n-4\r\n0\r\n",
-                                                        kStaticStack}));
+INSTANTIATE_TEST_SUITE_P(
+    Programs, SmallStackTest,
+    testing::Values(SmallStackCase{"commentmeter", "%s/s\r\n\r\n", kDynamicStack},
+                    SmallStackCase{"numbertables", "\r\n\r\n\r\n", kStaticStack},
+                    SmallStackCase{"primefactors", "360\r\n-4\r\n0\r\n", kStaticStack}));
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/process.h"
+#include "tests/support/read_all.h"
 
 namespace {
 
@@ -125,6 +126,23 @@ TEST(PrimefactorsTest, PromptShowsBeforeEachReadOnATerminal) {
   EXPECT_EQ(session.Wait(), 0);
   EXPECT_EQ(Shown(session.output()), shown + "0\n");
   EXPECT_EQ(session.error_output(), "");
+}
+
+std::string DataFile(const std::string& name) {
+  return test_support::ReadAll(std::string(TEST_DATA_DIR) + "/" + name);
+}
+
+// Many values of every kind, with the output recorded from this build; the
+// Windows build's end-to-end test checks the same pair.
+TEST(PrimefactorsTest, ManyValuesGiveTheRecordedOutput) {
+  Launch launch;
+  launch.program = e2e::ProgramPath("primefactors");
+  launch.input = e2e::Stdin::File(std::string(TEST_DATA_DIR) + "/primefactors_input.txt");
+  Outcome outcome = e2e::Run(launch);
+  std::string expected = DataFile("primefactors_expected.txt");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(outcome.out, expected);
+  EXPECT_EQ(outcome.exit_code, 0);
 }
 
 }  // namespace

@@ -6,9 +6,19 @@
 #include <cstdio>
 
 namespace test_support {
+namespace {
+
+// Not passed on to the programs a test starts; bytes untranslated on Windows.
+#if defined(O_CLOEXEC)
+constexpr int kOwnFlags = O_CLOEXEC;
+#else
+constexpr int kOwnFlags = O_BINARY;
+#endif
+
+}  // namespace
 
 Redirection::Redirection(int fd, const std::string& path, int flags) : fd_(fd) {
-  int replacement = open(path.c_str(), flags | O_CLOEXEC, 0600);
+  int replacement = open(path.c_str(), flags | kOwnFlags, 0600);
   if (replacement < 0) return;
   // What stdio holds for the old standard output belongs there.
   std::fflush(stdout);

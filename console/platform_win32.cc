@@ -1,0 +1,170 @@
+#include <windows.h>
+
+#include "console/platform.h"
+// After windows.h, which it builds on.
+#include <aclapi.h>
+// The layer's own CreateFile, not the system's A/W macro.
+#undef CreateFile
+
+namespace platform {
+namespace {
+
+// Taken right after the failed call: later calls of the layer (even a
+// thread-local lookup) may overwrite the system's own value.
+thread_local uint32_t last_error = 0;
+
+HANDLE Native(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+bool Fail() {
+  last_error = ::GetLastError();
+  return false;
+}
+
+// Which file a handle stands for: the volume and the file's index on it,
+// the same for every name (and hard link) of one file.
+struct FileIdentity {
+  DWORD volume;
+  DWORD index_high;
+  DWORD index_low;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+bool IdentityOf(HANDLE handle, FileIdentity* identity) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle, &information)) return false;
+  *identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh,
+               information.nFileIndexLow};
+  return true;
+}
+
+// The file at `path`, opened only to be looked at (folders too); null when
+// there is none.
+HANDLE OpenToLookAt(const char* path) {
+  HANDLE handle = ::CreateFileA(path, READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+}  // namespace
+
+// Nothing to reserve: a file opened later never takes the place of a
+// standard handle.
+void ReserveStandardDescriptors() {}
+
+Handle GetStdHandle(StdStream stream) {
+  HANDLE handle =
+      ::GetStdHandle(stream == StdStream::kInput ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+  // A process started without that stream has no handle at all.
+  if (handle == nullptr) {
+    last_error = ERROR_INVALID_HANDLE;
+    return kInvalidHandle;
+  }
+  if (handle == INVALID_HANDLE_VALUE) {
+    Fail();
+    return kInvalidHandle;
+  }
+  return reinterpret_cast<Handle>(handle);
+}
+
+FileType GetFileType(Handle handle) {
+  switch (::GetFileType(Native(handle))) {
+    case FILE_TYPE_CHAR:
+      return FileType::kCharDevice;
+    case FILE_TYPE_DISK:
+    case FILE_TYPE_PIPE:
+      return FileType::kDiskOrPipe;
+    default:
+      return FileType::kUnknown;
+  }
+}
+
+Handle CreateFile(const char* path, Access access) {
+  bool read = access == Access::kRead;
+  HANDLE handle =
+      ::CreateFileA(path, read ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                    read ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Fail();
+    return kInvalidHandle;
+  }
+  return reinterpret_cast<Handle>(handle);
+}
+
+// Opened without emptying first, so that the file is emptied only once it
+// is known not to be the origin. A file that this creates takes the
+// origin's access list, and only that: nobody may read the mirror who may
+// not read its source. An existing file keeps its own.
+Handle CreateFileFrom(const char* path, const char* origin) {
+  HANDLE source = OpenToLookAt(origin);
+  FileIdentity source_identity{};
+  bool source_known = source != nullptr && IdentityOf(source, &source_identity);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (source != nullptr) {
+    GetSecurityInfo(source, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                    nullptr, &descriptor);
+    ::CloseHandle(source);
+  }
+  // Protected: the folder's inheritable entries would add to the list.
+  if (descriptor != nullptr) {
+    SetSecurityDescriptorControl(descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  HANDLE handle = ::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ,
+                                descriptor != nullptr ? &attributes : nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD error = ::GetLastError();
+  if (descriptor != nullptr) LocalFree(descriptor);
+  if (handle == INVALID_HANDLE_VALUE) {
+    last_error = error;
+    return kInvalidHandle;
+  }
+  FileIdentity identity{};
+  if (source_known && IdentityOf(handle, &identity) && identity == source_identity) {
+    ::CloseHandle(handle);
+    last_error = ERROR_SHARING_VIOLATION;
+    return kInvalidHandle;
+  }
+  if (!SetEndOfFile(handle)) {
+    error = ::GetLastError();
+    ::CloseHandle(handle);
+    last_error = error;
+    return kInvalidHandle;
+  }
+  return reinterpret_cast<Handle>(handle);
+}
+
+// A console in its cooked mode hands over a typed line with its CR LF, and
+// a line that starts with Ctrl-Z as a read of 0 bytes.
+bool ReadFile(Handle handle, char* buffer, int32_t capacity, int32_t* count) {
+  DWORD got = 0;
+  BOOL ok = ::ReadFile(Native(handle), buffer, static_cast<DWORD>(capacity), &got, nullptr);
+  *count = static_cast<int32_t>(got);
+  if (!ok) {
+    *count = 0;
+    return Fail();
+  }
+  return true;
+}
+
+bool WriteFile(Handle handle, const char* data, int32_t size) {
+  DWORD left = static_cast<DWORD>(size);
+  while (left > 0) {
+    DWORD written = 0;
+    if (!::WriteFile(Native(handle), data, left, &written, nullptr)) return Fail();
+    if (written == 0) {
+      last_error = ERROR_WRITE_FAULT;
+      return false;
+    }
+    data += written;
+    left -= written;
+  }
+  return true;
+}
+
+bool CloseHandle(Handle handle) { return ::CloseHandle(Native(handle)) ? true : Fail(); }
+
+uint32_t GetLastError() { return last_error; }
+
+}  // namespace platform

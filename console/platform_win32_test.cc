@@ -1,0 +1,181 @@
+#include <windows.h>
+// The layer's own CreateFile, not the system's A/W macro.
+#undef CreateFile
+#include <aclapi.h>
+#include <gtest/gtest.h>
+#include <sddl.h>
+
+#include <filesystem>
+#include <string>
+
+#include "console/platform.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using test_support::TempDir;
+
+uint32_t OpenError(const std::string& path, platform::Access access) {
+  platform::Handle handle = platform::CreateFile(path.c_str(), access);
+  if (handle == platform::kInvalidHandle) return platform::GetLastError();
+  platform::CloseHandle(handle);
+  return 0;
+}
+
+TEST(Win32PlatformTest, OpenFailuresCarryTheSystemsOwnErrorNumbers) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("sub"));
+  EXPECT_EQ(OpenError(dir.File("missing.dpr"), platform::Access::kRead), 2u);
+  EXPECT_EQ(OpenError(dir.File("nowhere\\x.dpr"), platform::Access::kRead), 3u);
+  EXPECT_EQ(OpenError(dir.File("nowhere\\x.cmt"), platform::Access::kWrite), 3u);
+  EXPECT_EQ(OpenError(dir.File("sub"), platform::Access::kRead), 5u);
+  EXPECT_EQ(OpenError(dir.File("sub"), platform::Access::kWrite), 5u);
+}
+
+// Readers share a file with each other only: a file held for writing is
+// refused to a second writer and to the layer's readers, though a reader
+// that lets others write may look.
+TEST(Win32PlatformTest, OthersMayReadAnOpenFileButNotWriteIt) {
+  TempDir dir;
+  std::string path = dir.File("shared.cmt");
+  platform::Handle writer = platform::CreateFile(path.c_str(), platform::Access::kWrite);
+  ASSERT_NE(writer, platform::kInvalidHandle);
+  EXPECT_EQ(OpenError(path, platform::Access::kWrite), 32u);
+  EXPECT_EQ(OpenError(path, platform::Access::kRead), 32u);
+  HANDLE onlooker = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(onlooker, INVALID_HANDLE_VALUE);
+  ::CloseHandle(onlooker);
+  platform::CloseHandle(writer);
+
+  platform::Handle reader = platform::CreateFile(path.c_str(), platform::Access::kRead);
+  ASSERT_NE(reader, platform::kInvalidHandle);
+  EXPECT_EQ(OpenError(path, platform::Access::kRead), 0u);
+  EXPECT_EQ(OpenError(path, platform::Access::kWrite), 32u);
+  platform::CloseHandle(reader);
+}
+
+TEST(Win32PlatformTest, CreatingForWritingEmptiesAnExistingFile) {
+  TempDir dir;
+  dir.Write("old.cmt", "old text");
+  std::string path = dir.File("old.cmt");
+  platform::Handle handle = platform::CreateFile(path.c_str(), platform::Access::kWrite);
+  ASSERT_NE(handle, platform::kInvalidHandle);
+  EXPECT_EQ(platform::GetFileType(handle), platform::FileType::kDiskOrPipe);
+  EXPECT_TRUE(platform::WriteFile(handle, "new", 3));
+  EXPECT_TRUE(platform::CloseHandle(handle));
+
+  handle = platform::CreateFile(path.c_str(), platform::Access::kRead);
+  ASSERT_NE(handle, platform::kInvalidHandle);
+  char buffer[128];
+  int32_t count = -1;
+  EXPECT_TRUE(platform::ReadFile(handle, buffer, sizeof buffer, &count));
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(count)), "new");
+  EXPECT_TRUE(platform::ReadFile(handle, buffer, sizeof buffer, &count));
+  EXPECT_EQ(count, 0);
+  platform::CloseHandle(handle);
+}
+
+TEST(Win32PlatformTest, AMirrorThatIsTheOriginIsRefusedUnemptied) {
+  TempDir dir;
+  dir.Write("s.dpr", "source");
+  ASSERT_TRUE(CreateHardLinkA(dir.File("s.cmt").c_str(), dir.File("s.dpr").c_str(), nullptr));
+  platform::Handle handle =
+      platform::CreateFileFrom(dir.File("s.cmt").c_str(), dir.File("s.dpr").c_str());
+  EXPECT_EQ(handle, platform::kInvalidHandle);
+  EXPECT_EQ(platform::GetLastError(), 32u);
+  EXPECT_EQ(dir.Read("s.dpr"), "source");
+}
+
+TEST(Win32PlatformTest, AMirrorBesideItsOriginIsEmptied) {
+  TempDir dir;
+  dir.Write("s.dpr", "source");
+  dir.Write("s.cmt", "old mirror");
+  platform::Handle handle =
+      platform::CreateFileFrom(dir.File("s.cmt").c_str(), dir.File("s.dpr").c_str());
+  ASSERT_NE(handle, platform::kInvalidHandle);
+  platform::CloseHandle(handle);
+  EXPECT_EQ(dir.Read("s.cmt"), "");
+  EXPECT_EQ(dir.Read("s.dpr"), "source");
+}
+
+// The access list of a file, in the system's own notation.
+std::string AccessList(const std::string& path) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return "";
+  }
+  char* text = nullptr;
+  ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1,
+                                                       DACL_SECURITY_INFORMATION, &text, nullptr);
+  std::string result = text != nullptr ? text : "";
+  LocalFree(text);
+  LocalFree(descriptor);
+  return result;
+}
+
+// A new mirror may be read by nobody who may not read its source: it gets
+// the source's own list, none of its folder's.
+TEST(Win32PlatformTest, ANewMirrorGetsTheOriginsAccessList) {
+  TempDir dir;
+  dir.Write("s.dpr", "source");
+  PSECURITY_DESCRIPTOR owner_only = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(
+      "D:P(A;;FA;;;OW)", SDDL_REVISION_1, &owner_only, nullptr));
+  ASSERT_TRUE(SetFileSecurityA(dir.File("s.dpr").c_str(), DACL_SECURITY_INFORMATION, owner_only));
+  LocalFree(owner_only);
+  std::string source_list = AccessList(dir.File("s.dpr"));
+  ASSERT_NE(source_list, "");
+
+  platform::Handle handle =
+      platform::CreateFileFrom(dir.File("s.cmt").c_str(), dir.File("s.dpr").c_str());
+  ASSERT_NE(handle, platform::kInvalidHandle);
+  platform::CloseHandle(handle);
+  EXPECT_EQ(AccessList(dir.File("s.cmt")), source_list);
+}
+
+TEST(Win32PlatformTest, AClosedPipeReadsAsBroken) {
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+  platform::Handle reader = reinterpret_cast<platform::Handle>(read_end);
+  platform::Handle writer = reinterpret_cast<platform::Handle>(write_end);
+  EXPECT_EQ(platform::GetFileType(reader), platform::FileType::kDiskOrPipe);
+  EXPECT_TRUE(platform::WriteFile(writer, "ab", 2));
+  platform::CloseHandle(writer);
+  char buffer[128];
+  int32_t count = -1;
+  EXPECT_TRUE(platform::ReadFile(reader, buffer, sizeof buffer, &count));
+  EXPECT_EQ(count, 2);
+  EXPECT_FALSE(platform::ReadFile(reader, buffer, sizeof buffer, &count));
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(platform::GetLastError(), platform::kErrorBrokenPipe);
+  platform::CloseHandle(reader);
+}
+
+TEST(Win32PlatformTest, AWriteToAPipeWithoutReaderFailsWithTheSystemsNumber) {
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+  ::CloseHandle(read_end);
+  platform::Handle writer = reinterpret_cast<platform::Handle>(write_end);
+  EXPECT_FALSE(platform::WriteFile(writer, "ab", 2));
+  EXPECT_EQ(platform::GetLastError(), static_cast<uint32_t>(ERROR_NO_DATA));
+  platform::CloseHandle(writer);
+}
+
+TEST(Win32PlatformTest, TheNullDeviceIsACharacterDevice) {
+  platform::Handle handle = platform::CreateFile("NUL", platform::Access::kWrite);
+  ASSERT_NE(handle, platform::kInvalidHandle);
+  EXPECT_EQ(platform::GetFileType(handle), platform::FileType::kCharDevice);
+  EXPECT_TRUE(platform::WriteFile(handle, "x", 1));
+  platform::CloseHandle(handle);
+}
+
+TEST(Win32PlatformTest, ClosingAnInvalidHandleFailsWithSix) {
+  EXPECT_FALSE(platform::CloseHandle(reinterpret_cast<platform::Handle>(nullptr)));
+  EXPECT_EQ(platform::GetLastError(), 6u);
+}
+
+}  // namespace

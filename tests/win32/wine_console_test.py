@@ -1,0 +1,259 @@
+"""The Windows programs at a Wine console: a pseudo-terminal around `wine`.
+
+Wine's console draws on the terminal with sequences of its own (cursor
+shown and hidden, rest of line erased, cursor moved right over a trailing
+blank); Shown() takes them back out, so the tests compare what a user reads
+on the screen.
+
+Usage: wine_console_test.py <folder of the .exe files>; WINEPREFIX and
+WINEDEBUG come from the environment.
+"""
+
+import os
+import pty
+import re
+import select
+import shutil
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+BIN = ""
+
+
+def Screen(raw):
+    """The screen lines that `raw` leaves, without their trailing blanks."""
+    lines = [[]]
+    column = 0
+    text = raw.decode("latin-1")
+    at = 0
+    while at < len(text):
+        sequence = re.match(r"\x1b\[([0-9;?]*)([A-Za-z])", text[at:])
+        if sequence:
+            at += sequence.end()
+            if sequence.group(2) == "C":
+                column += int(sequence.group(1) or "1")
+            elif sequence.group(2) == "D":
+                column = max(0, column - int(sequence.group(1) or "1"))
+            elif sequence.group(2) == "K":
+                del lines[-1][column:]
+            continue
+        char = text[at]
+        at += 1
+        if char == "\b":
+            column = max(0, column - 1)
+        elif char == "\r":
+            column = 0
+        elif char == "\n":
+            lines.append([])
+            column = 0
+        else:
+            line = lines[-1]
+            line.extend(" " * (column + 1 - len(line)))
+            line[column] = char
+            column += 1
+    return ["".join(line).rstrip() for line in lines]
+
+
+def Shown(raw):
+    text = raw.decode("latin-1")
+    text = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or "1"), text)
+    text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text)
+    # The terminal's own output translation: LF goes out as CR LF.
+    return text.replace("\r\r\n", "\r\n")
+
+
+class WineConsole:
+    """One program under wine on a pseudo-terminal of its own."""
+
+    def __init__(self, program, cwd, input_path=None):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            if input_path is not None:
+                os.dup2(os.open(input_path, os.O_RDONLY), 0)
+            os.chdir(cwd)
+            path = os.path.join(BIN, program + ".exe")
+            os.execvp("wine", ["wine", path])
+        self.output = b""
+        self.typed = False
+
+    def ReadUntil(self, needle, timeout=10.0):
+        end = time.time() + timeout
+        while needle not in Shown(self.output) and time.time() < end:
+            self._ReadSome(end - time.time())
+        return Shown(self.output)
+
+    def ReadFor(self, seconds):
+        end = time.time() + seconds
+        while time.time() < end:
+            self._ReadSome(end - time.time())
+        return Shown(self.output)
+
+    # Wine's console takes the terminal out of its line mode once the
+    # program first reads, and drops what was typed before it is ready: the
+    # first keys wait for that, and a little longer.
+    def Type(self, keys):
+        if not self.typed:
+            end = time.time() + 10.0
+            while termios.tcgetattr(self.fd)[3] & termios.ICANON and time.time() < end:
+                self._ReadSome(0.01)
+            self.ReadFor(0.5)
+            self.typed = True
+        os.write(self.fd, keys.encode("latin-1"))
+
+    def ReadToEnd(self, timeout=10.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            try:
+                ready, _, _ = select.select([self.fd], [], [], 0.05)
+                if ready and not self._Take():
+                    break
+            except OSError:
+                break
+        return Shown(self.output)
+
+    def _Take(self):
+        try:
+            data = os.read(self.fd, 4096)
+        except OSError:
+            return False
+        self.output += data
+        return bool(data)
+
+    def Wait(self, timeout=10.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.ReadFor(0.1)
+                os.close(self.fd)
+                return os.waitstatus_to_exitcode(status)
+            self._ReadSome(0.05)
+        os.kill(self.pid, 9)
+        os.waitpid(self.pid, 0)
+        os.close(self.fd)
+        raise AssertionError("still running after %s s" % timeout)
+
+    def _ReadSome(self, timeout):
+        ready, _, _ = select.select([self.fd], [], [], max(0.0, min(timeout, 0.05)))
+        if ready:
+            try:
+                self.output += os.read(self.fd, 4096)
+            except OSError:
+                time.sleep(0.01)
+
+
+class ConsoleTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def testPromptShowsBeforeInput(self):
+        with open(os.path.join(self.dir, "prog.dpr"), "wb") as source:
+            source.write(b"{a}b")
+        run = WineConsole("commentmeter", self.dir)
+        prompt = "welk programma is te beoordelen : "
+        self.assertEqual(run.ReadUntil(prompt), prompt)
+        run.Type("prog\r")
+        shown = run.ReadUntil("% commentaar\r\n")
+        self.assertEqual(
+            shown,
+            prompt + "prog\r\n"
+            "      4 karakters in totaal\r\n"
+            "      3 karakters commentaar\r\n"
+            "  75.0% commentaar\r\n")
+        run.Type("\r")
+        self.assertEqual(run.Wait(), 0)
+        with open(os.path.join(self.dir, "prog.cmt"), "rb") as mirror:
+            self.assertEqual(mirror.read(), b"{a} ")
+
+    # A console is a character device: each statement reaches it at once,
+    # while the program still waits for the next line.
+    def testOutputIsWrittenPerStatement(self):
+        run = WineConsole("primefactors", self.dir)
+        prompt = "Type nu a in : "
+        run.ReadUntil(prompt)
+        run.Type("12\r")
+        self.assertEqual(run.ReadUntil(" 2 2 3\r\n" + prompt), prompt + "12\r\n 2 2 3\r\n" + prompt)
+        run.Type("0\r")
+        self.assertEqual(run.Wait(), 0)
+
+    def testFailureReportAtTheConsole(self):
+        run = WineConsole("primefactors", self.dir)
+        run.ReadUntil("Type nu a in : ")
+        run.Type("12abc\r")
+        shown = run.ReadUntil("input.\r\n")
+        self.assertRegex(
+            shown, r"^Type nu a in : 12abc\r\nException EInOutError in module primefactors\.exe "
+            r"at [0-9A-F]{8}\.\r?\nInvalid numeric input\.\r\n$")
+        self.assertEqual(run.Wait(), 1)
+
+
+
+class BaseconvertConsoleTest(unittest.TestCase):
+    FIRST = "geef het grondtal : "
+    SECOND = "geef het getal    : "
+    THIRD = "in welk stelsel wilt u uitvoer (10 geadviseerd)? : "
+    DONE = "het programma is klaar druk op enter om verder te gaan\r\n"
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.run = WineConsole("baseconvert", self.dir)
+        self.assertEqual(self.run.ReadUntil(self.FIRST), self.FIRST)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    # Keys are key events of the console: Backspace takes back one
+    # character, Esc the whole line, and a cursor key is no character.
+    def testDialogueWithEditingKeys(self):
+        run = self.run
+        run.Type("23\x7f\r")
+        run.ReadUntil(self.SECOND)
+        run.Type("99")
+        run.ReadUntil(self.SECOND + "99")
+        run.Type("\x1b")
+        time.sleep(0.3)
+        run.Type("\x1b[A1010\r")
+        run.ReadUntil(self.THIRD)
+        run.Type("8\r")
+        run.ReadUntil(self.DONE)
+        self.assertEqual(Screen(run.output), [
+            self.FIRST + "2", self.SECOND + "1010", self.THIRD + "8",
+            "1010 in het 2-tallig stelsel is 12 in het 8-tallig",
+            self.DONE.rstrip(), ""])
+        run.Type("\r")
+        self.assertEqual(run.Wait(), 0)
+
+    def testCtrlCIsCtrlBreak(self):
+        self.run.Type("12")
+        self.run.ReadUntil(self.FIRST + "12")
+        self.run.Type("\x03")
+        self.assertEqual(self.run.ReadUntil("^C\r\n"), self.FIRST + "12^C\r\n")
+        self.assertEqual(self.run.Wait(), 255)
+
+
+class PipedKeysTest(unittest.TestCase):
+    # Keys from a file, the screen on the console: a result byte above 127
+    # shows as the PC's symbol for it (155 is the cent sign in code page 437).
+    def testTheScreenUsesThePcCodePage(self):
+        folder = tempfile.mkdtemp()
+        try:
+            keys = os.path.join(folder, "keys.txt")
+            with open(keys, "wb") as file:
+                file.write(b"10\r\n107\r\n200\r\n\r\n")
+            run = WineConsole("baseconvert", folder, keys)
+            shown = run.ReadToEnd()
+            self.assertIn("107 in het 10-tallig stelsel is \u00a2 in het 200-tallig\r\n",
+                          shown.encode("latin-1").decode("utf-8"))
+            self.assertEqual(run.Wait(), 0)
+        finally:
+            shutil.rmtree(folder)
+
+if __name__ == "__main__":
+    BIN = sys.argv.pop(1)
+    unittest.main()
