@@ -1,8 +1,8 @@
 #include "console/module_table.h"
 
 #include <limits.h>
-#include <signal.h>
 #include <link.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
