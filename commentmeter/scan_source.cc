@@ -122,6 +122,18 @@ inline void RunStep(const Cell*& row, char c, char*& out, uint32_t& comment, uin
 }
 
 #if defined(__SSE2__)
+// RunStep for a byte that ends a stretch: what follows waits for the state
+// after it in any case, so the state is moved on without a branch (a cell
+// that keeps the state names its own row).
+inline void StopStep(const Cell*& row, char c, char*& out, uint32_t& comment, uint32_t& other) {
+  const Cell& cell = row[static_cast<unsigned char>(c)];
+  row = &kStateTable[cell.next_row];
+  *out = cell.mirror;
+  out += cell.write;
+  comment += cell.comment;
+  other += cell.other;
+}
+
 constexpr std::array<uint8_t, 256> MakeBitCounts() {
   std::array<uint8_t, 256> counts{};
   for (int i = 0; i < 256; ++i)
@@ -217,7 +229,7 @@ void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, co
       next += stop - start;
       in_comment_places |= in_comment ? ahead & ~(~0u << stop) : 0;
       if (stop == group) break;
-      RunStep(row, in[stop], next, comment, other);
+      StopStep(row, in[stop], next, comment, other);
       ++stops_taken;
       start = stop + 1;
     }
