@@ -1,7 +1,7 @@
 # Shared by the comparison scripts: where the built programs are (BIN, or
-# build/bin built with the default preset when a needed one is missing), a
-# scratch folder removed at the end, the helper programs, the inputs, and the
-# rows of the printed table.
+# build/bin built with the default preset when a needed one is missing; they
+# are measured as copies), a scratch folder removed at the end, the helper
+# programs, the inputs, and the rows of the printed table.
 # Use: source "$(dirname "$0")/common.sh"; need_programs NAME...
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bin="${BIN:-$root/build/bin}"
@@ -14,9 +14,23 @@ need_programs() {
   for name in "$@"; do
     if [[ ! -x "$bin/$name" ]]; then
       (cd "$root" && cmake --workflow --preset default >/dev/null)
-      return
+      break
     fi
   done
+  copy_for_measuring "$@"
+}
+
+# A program file fresh from the linker starts measurably slower (tens of
+# microseconds on the development machine) than a plain copy of it, as an
+# installed program is: the linker leaves its pages cached in a way that
+# costs every start more page-fault work. So the programs are measured as
+# copies in the scratch folder, and so is the trivial program they are held
+# against.
+copy_for_measuring() {
+  local name
+  mkdir -p "$work/bin"
+  for name in "$@"; do cp "$bin/$name" "$work/bin/$name"; done
+  bin="$work/bin"
 }
 
 # Everything measured runs on one processor: a process moved from one
@@ -127,7 +141,8 @@ C
   printf 'int main(void) { return 0; }\n' >"$work/trivial.c"
   cc -O2 -o "$work/spawn" "$work/spawn.c"
   cc -O2 -o "$work/values" "$work/values.c"
-  cc -O2 -static -o "$work/trivial" "$work/trivial.c"
+  cc -O2 -static -o "$work/trivial.linked" "$work/trivial.c"
+  cp "$work/trivial.linked" "$work/trivial"
 }
 
 # spawn RUNS IN OUT PROGRAM [ARG...], which says so when a run fails.

@@ -122,6 +122,18 @@ inline void RunStep(const Cell*& row, char c, char*& out, uint32_t& comment, uin
 }
 
 #if defined(__SSE2__)
+// RunStep for a byte that ends a stretch: what follows waits for the state
+// after it in any case, so the state is moved on without a branch (a cell
+// that keeps the state names its own row).
+inline void StopStep(const Cell*& row, char c, char*& out, uint32_t& comment, uint32_t& other) {
+  const Cell& cell = row[static_cast<unsigned char>(c)];
+  row = &kStateTable[cell.next_row];
+  *out = cell.mirror;
+  out += cell.write;
+  comment += cell.comment;
+  other += cell.other;
+}
+
 constexpr std::array<uint8_t, 256> MakeBitCounts() {
   std::array<uint8_t, 256> counts{};
   for (int i = 0; i < 256; ++i)
@@ -159,7 +171,9 @@ void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, co
   alignas(16) char code_mirror[32] = {};
   alignas(16) char comment_mirror[32] = {};
   alignas(16) char last_bytes[32] = {};
-  while (in != in_end) {
+  // A group may write 16 mirror bytes, so the mirror must have room for
+  // them; a run shorter than a group is left to the byte steps.
+  while (in != in_end && out_end - out >= 16 && in_end - run_start >= 16) {
     uint32_t group = static_cast<uint32_t>(std::min<ptrdiff_t>(in_end - in, 16));
     __m128i bytes;
     if (group == 16) {
@@ -167,13 +181,9 @@ void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, co
     } else {
       // The last few bytes of the run, which may stand at the very end of
       // the buffer: nothing beyond them is read. They are the end of the 16
-      // that end the run, when the run is that long.
-      if (in_end - run_start >= 16) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(last_bytes),
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(in_end - 16)));
-      } else {
-        std::memcpy(last_bytes + 16 - group, in, group);
-      }
+      // that end the run.
+      _mm_store_si128(reinterpret_cast<__m128i*>(last_bytes),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(in_end - 16)));
       bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_bytes + 16 - group));
     }
     __m128i line_end =
@@ -190,8 +200,7 @@ void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, co
     // Most often the group holds no stop at all: its mirror goes out as one
     // piece, straight from the masks.
     bool starts_in_comment = row == comment_row;
-    if (group == 16 && (starts_in_comment ? comment_stops : code_stops) == 0 &&
-        out_end - out >= 16) {
+    if (group == 16 && (starts_in_comment ? comment_stops : code_stops) == 0) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), starts_in_comment ? bytes : blanked);
       out += 16;
       (starts_in_comment ? comment : other) += BitCount16(counted);
@@ -220,7 +229,7 @@ void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, co
       next += stop - start;
       in_comment_places |= in_comment ? ahead & ~(~0u << stop) : 0;
       if (stop == group) break;
-      RunStep(row, in[stop], next, comment, other);
+      StopStep(row, in[stop], next, comment, other);
       ++stops_taken;
       start = stop + 1;
     }
@@ -229,14 +238,9 @@ void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, co
     uint32_t comment_part = BitCount16(counted & in_comment_places);
     comment += comment_part;
     other += BitCount16(counted) - stops_taken - comment_part;
-    size_t written = static_cast<size_t>(next - gathered);
-    if (out_end - out >= 16) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                       _mm_load_si128(reinterpret_cast<const __m128i*>(gathered)));
-    } else {
-      std::memcpy(out, gathered, written);
-    }
-    out += written;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_load_si128(reinterpret_cast<const __m128i*>(gathered)));
+    out += next - gathered;
     in += group;
   }
 }
@@ -254,28 +258,29 @@ void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanSta
   // The last byte of the input run is left to the per-byte steps: its AtEnd
   // may have to refill the buffer.
   size_t count = input.empty() ? 0 : input.size() - 1;
-  // At most one mirror byte for each source byte.
-  count = std::min(count, room.size());
   // Each byte adds at most 1 to a count, so within this bound the checked
   // additions of the per-byte steps cannot fail, and plain ones do.
   int64_t headroom = int64_t{INT32_MAX} - std::max(state.comment, state.other);
   count = std::min(count, static_cast<size_t>(headroom));
-  if (count == 0) return;
+  if (count == 0 || room.empty()) return;
   const char* in = input.data();
   const char* in_end = in + count;
   char* out = room.data();
   const Cell* row = state.row;
   uint32_t comment = 0;
   uint32_t other = 0;
+  char* out_end = room.data() + room.size();
 #if defined(__SSE2__)
-  ScanWide(in, in_end, out, room.data() + room.size(), row, comment, other);
-#else
-  for (; in != in_end; ++in) RunStep(row, *in, out, comment, other);
+  ScanWide(in, in_end, out, out_end, row, comment, other);
 #endif
+  // The rest byte by byte, for as long as the mirror has room: the byte
+  // whose mirror byte finds none writes the full buffer out, and that is the
+  // per-byte steps' to do.
+  for (; in != in_end && out != out_end; ++in) RunStep(row, *in, out, comment, other);
   state.row = row;
   state.comment += static_cast<int32_t>(comment);
   state.other += static_cast<int32_t>(other);
-  console::detail::SkipInput(source, count);
+  console::detail::SkipInput(source, static_cast<size_t>(in - input.data()));
   console::detail::CommitOutput(mirror, static_cast<size_t>(out - room.data()));
 }
 

@@ -2,6 +2,7 @@
 
 #include <limits.h>
 #include <link.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -19,9 +20,12 @@ constexpr int kMaxModules = 64;
 Module modules[kMaxModules];
 int module_count = 0;
 bool modules_noted = false;
+// The program's own name is read only when a report asks for it, which
+// spares every start a system call; reading a link allocates nothing and
+// takes no lock, so a fault handler may do it.
+volatile sig_atomic_t program_name_read = 0;
 char program_name[kMaxModuleName + 1] = "";
-// Outside the stack: start-up notes the modules before the fault handler and
-// its own stack exist, and a small stack limit must still leave room.
+// Outside the stack: a small stack limit must still leave room.
 char program_path[PATH_MAX];
 
 const char* BaseName(const char* path) {
@@ -54,20 +58,32 @@ int NoteModule(struct dl_phdr_info* info, size_t, void*) {
   }
   if (module.end == 0) return 0;
   module.load_address = module.start;
+  // The program's entry keeps no name: it is the program's name, read when
+  // the entry is found.
   bool is_program = module_count == 0;
-  CopyName(is_program ? program_name : info->dlpi_name, module.name);
+  if (is_program) {
+    module.name[0] = '\0';
+    ++module_count;
+    return 0;
+  }
+  CopyName(info->dlpi_name, module.name);
   if (module.name[0] != '\0') ++module_count;
   return 0;
 }
 
-}  // namespace
-
-void NoteModules() {
+void ReadProgramName() {
+  if (program_name_read != 0) return;
   ssize_t length = readlink("/proc/self/exe", program_path, sizeof(program_path) - 1);
   if (length > 0) {
     program_path[length] = '\0';
     CopyName(program_path, program_name);
   }
+  program_name_read = 1;
+}
+
+}  // namespace
+
+void NoteModules() {
   module_count = 0;
   dl_iterate_phdr(NoteModule, nullptr);
   modules_noted = true;
@@ -79,7 +95,14 @@ bool FindModule(uintptr_t address, ModuleLocation* location) {
   for (int i = 0; i < module_count; ++i) {
     const Module& module = modules[i];
     if (address < module.start || address >= module.end) continue;
-    std::memcpy(location->name, module.name, sizeof(module.name));
+    if (i == 0) {
+      // The program itself, if it has a name.
+      ReadProgramName();
+      if (program_name[0] == '\0') return false;
+      std::memcpy(location->name, program_name, sizeof(program_name));
+    } else {
+      std::memcpy(location->name, module.name, sizeof(module.name));
+    }
     location->load_address = module.load_address;
     return true;
   }
@@ -87,7 +110,7 @@ bool FindModule(uintptr_t address, ModuleLocation* location) {
 }
 
 const char* ProgramFileName() {
-  if (!modules_noted) NoteModules();
+  ReadProgramName();
   return program_name;
 }
 

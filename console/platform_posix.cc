@@ -17,6 +17,8 @@ thread_local uint32_t last_error = 0;
 
 // Standard descriptors that were closed when the program started.
 bool std_closed[3] = {false, false, false};
+// Whether ReserveStandardDescriptors has run.
+bool reserved = false;
 
 // Terminal input is translated (LF to CR LF); knowing which descriptors are
 // terminals saves a system call on every block of a file or pipe.
@@ -139,18 +141,26 @@ uint32_t ErrorFromErrno(int error) {
 }
 
 void ReserveStandardDescriptors() {
+  // One call asks after all three: a closed descriptor comes back invalid.
+  struct pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  bool asked = poll(standard, 3, 0) >= 0;
   for (int fd = 0; fd < 3; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    bool closed = asked ? (standard[fd].revents & POLLNVAL) != 0
+                        : fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+    if (!closed) continue;
     std_closed[fd] = true;
     // open() takes the lowest free descriptor, which is this one.
     int placeholder = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (placeholder != fd && placeholder >= 0) close(placeholder);
   }
+  reserved = true;
 }
 
 Handle GetStdHandle(StdStream stream) {
   int fd = stream == StdStream::kInput ? STDIN_FILENO : STDOUT_FILENO;
-  if (std_closed[fd] || fcntl(fd, F_GETFD) == -1) return FailOpen(kErrorInvalidHandle);
+  if (std_closed[fd]) return FailOpen(kErrorInvalidHandle);
+  // Once reserved, a standard descriptor stays open: nothing closes it.
+  if (!reserved && fcntl(fd, F_GETFD) == -1) return FailOpen(kErrorInvalidHandle);
   return fd;
 }
 
