@@ -93,7 +93,8 @@ class WineConsole:
 
     # Wine's console takes the terminal out of its line mode once the
     # program first reads, and drops what was typed before it is ready: the
-    # first keys wait for that, and a little longer.
+    # first keys wait for that, and on a busy machine even that is not
+    # enough, so the first key is typed again until it shows.
     def Type(self, keys):
         if not self.typed:
             end = time.time() + 10.0
@@ -101,6 +102,12 @@ class WineConsole:
                 self._ReadSome(0.01)
             self.ReadFor(0.5)
             self.typed = True
+            first, keys = keys[0], keys[1:]
+            before = Shown(self.output)
+            for _ in range(5):
+                os.write(self.fd, first.encode("latin-1"))
+                if self.ReadUntil(before + first, 2.0).startswith(before + first):
+                    break
         os.write(self.fd, keys.encode("latin-1"))
 
     def ReadToEnd(self, timeout=10.0):
