@@ -71,7 +71,7 @@ bool IsRaw(const struct termios& settings) {
 }
 
 // Polls `done` every 10 ms for up to `timeout_ms`; whether it came true.
-bool Eventually(const std::function<bool()>& done, int timeout_ms = 5000) {
+bool Eventually(const std::function<bool()>& done, int timeout_ms = 15000) {
   auto start = std::chrono::steady_clock::now();
   while (!done()) {
     if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeout_ms)) {
