@@ -5,68 +5,15 @@
 #include <sys/types.h>
 #include <termios.h>
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "tests/launch.h"
 #include "tests/support/pty_pair.h"
 
 namespace e2e {
 
-// Full path of a built program, such as "commentmeter".
-std::string ProgramPath(std::string_view name);
-
-struct Outcome {
-  std::string out;
-  std::string err;
-  int exit_code = -1;  // -1 when ended by a signal
-  int signal = 0;
-};
-
-// What a launched program has as standard input: one of these.
-struct Stdin {
-  enum class Kind { kText, kFile, kClosed };
-  // `text` written to a pipe, which is then closed.
-  static Stdin Text(std::string text) { return {Kind::kText, std::move(text), {}}; }
-  // The file at `path`, opened for reading.
-  static Stdin File(std::string path) { return {Kind::kFile, {}, std::move(path)}; }
-  static Stdin Closed() { return {Kind::kClosed, {}, {}}; }
-
-  Kind kind = Kind::kText;
-  std::string text;
-  std::string path;
-};
-
-// What a launched program has as standard output: one of these.
-struct Stdout {
-  enum class Kind { kPipe, kFile, kClosed };
-  // A pipe whose bytes end up in Outcome::out.
-  static Stdout Pipe() { return {}; }
-  // The file at `path`, created or emptied.
-  static Stdout File(std::string path) { return {Kind::kFile, std::move(path), kAll}; }
-  static Stdout Closed() { return {Kind::kClosed, {}, kAll}; }
-  // A pipe whose reader takes `bytes` bytes (into Outcome::out), then
-  // closes its end.
-  static Stdout ReaderThatStopsAfter(size_t bytes) { return {Kind::kPipe, {}, bytes}; }
-
-  static constexpr size_t kAll = SIZE_MAX;
-  Kind kind = Kind::kPipe;
-  std::string path;
-  size_t read_limit = kAll;  // kPipe: how much the reader takes
-};
-
-struct Launch {
-  std::string program;
-  std::vector<std::string> args;  // after the program name; the programs take none
-  std::string cwd;                // empty: the test's own working folder
-  Stdin input = Stdin::Text("");
-  Stdout output = Stdout::Pipe();
-  int timeout_ms = 30000;
-};
-
-Outcome Run(const Launch& launch);
 
 // How a program on a pseudo-terminal is started, beyond its path.
 struct PtyLaunch {

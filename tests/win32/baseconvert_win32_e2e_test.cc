@@ -20,7 +20,7 @@ using e2e::Outcome;
 Outcome Converse(const std::string& input) {
   Launch launch;
   launch.program = e2e::ProgramPath("baseconvert");
-  launch.input = input;
+  launch.input = e2e::Stdin::Text(input);
   return e2e::Run(launch);
 }
 

@@ -19,7 +19,7 @@ Launch InFolder(const TempDir& dir, const std::string& input) {
   Launch launch;
   launch.program = e2e::ProgramPath("commentmeter");
   launch.cwd = dir.path();
-  launch.input = input;
+  launch.input = e2e::Stdin::Text(input);
   return launch;
 }
 
@@ -49,7 +49,7 @@ TEST(CommentmeterWin32Test, RedirectedOutputHoldsTheDialogue) {
   TempDir dir;
   dir.Write("prog.dpr", "{a}b");
   Launch launch = InFolder(dir, "prog\r\n\r\n");
-  launch.stdout_path = dir.File("out.txt");
+  launch.output = e2e::Stdout::File(dir.File("out.txt"));
   Outcome outcome = e2e::Run(launch);
   EXPECT_EQ(dir.Read("out.txt"), kPrompt +
                                      "      4 karakters in totaal\r\n"

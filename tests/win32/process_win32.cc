@@ -81,20 +81,25 @@ std::string ProgramPath(std::string_view name) {
 }
 
 Running::Running(const Launch& launch) : timeout_ms_(launch.timeout_ms), pipes_(new Pipes) {
-  pipes_->input = launch.input;
   HANDLE child_in = nullptr;
   HANDLE child_out = nullptr;
   HANDLE child_err = nullptr;
-  if (!launch.stdin_path.empty()) {
-    child_in = OpenInherited(launch.stdin_path, false);
+  EXPECT_NE(launch.input.kind, Stdin::Kind::kClosed) << "not on Windows";
+  if (launch.input.kind == Stdin::Kind::kFile) {
+    child_in = OpenInherited(launch.input.path, false);
   } else {
+    pipes_->input = launch.input.text;
     MakePipe(&child_in, &pipes_->input_write, true);
   }
-  if (!launch.stdout_path.empty()) {
-    child_out = OpenInherited(launch.stdout_path, true);
+  EXPECT_NE(launch.output.kind, Stdout::Kind::kClosed) << "not on Windows";
+  if (launch.output.kind == Stdout::Kind::kFile) {
+    child_out = OpenInherited(launch.output.path, true);
   } else {
     MakePipe(&pipes_->out_read, &child_out, false);
-    if (launch.close_stdout) {
+    // A reader that takes nothing has gone before the program writes.
+    EXPECT_TRUE(launch.output.read_limit == 0 || launch.output.read_limit == Stdout::kAll)
+        << "a reader that stops part way: not on Windows";
+    if (launch.output.read_limit == 0) {
       CloseHandle(pipes_->out_read);
       pipes_->out_read = nullptr;
     }

@@ -26,7 +26,7 @@ std::string DataFile(const std::string& name) {
 TEST(NumbertablesWin32Test, PrintsThe127Lines) {
   Launch launch;
   launch.program = e2e::ProgramPath("numbertables");
-  launch.input = "\r\n\r\n\r\n";
+  launch.input = e2e::Stdin::Text("\r\n\r\n\r\n");
   Outcome outcome = e2e::Run(launch);
   std::string expected = DataFile("numbertables_expected.txt");
   EXPECT_EQ(outcome.out, expected);
@@ -41,7 +41,7 @@ TEST(NumbertablesWin32Test, RedirectedOutputToAFileIsComplete) {
   test_support::TempDir dir;
   Launch launch;
   launch.program = e2e::ProgramPath("numbertables");
-  launch.stdout_path = dir.File("out.txt");
+  launch.output = e2e::Stdout::File(dir.File("out.txt"));
   Outcome outcome = e2e::Run(launch);
   EXPECT_EQ(dir.Read("out.txt"), DataFile("numbertables_expected.txt"));
   EXPECT_EQ(outcome.exit_code, 0);
@@ -54,7 +54,7 @@ TEST(PrimefactorsWin32Test, AgreesWithTheLinuxBuild) {
   dir.Write("in.txt", DataFile("primefactors_input.txt"));
   Launch launch;
   launch.program = e2e::ProgramPath("primefactors");
-  launch.stdin_path = dir.File("in.txt");
+  launch.input = e2e::Stdin::File(dir.File("in.txt"));
   Outcome outcome = e2e::Run(launch);
   EXPECT_EQ(outcome.out, DataFile("primefactors_expected.txt"));
   EXPECT_EQ(outcome.exit_code, 0);
@@ -64,7 +64,7 @@ TEST(PrimefactorsWin32Test, AgreesWithTheLinuxBuild) {
 TEST(PrimefactorsWin32Test, ABadNumberEndsWithTheReport) {
   Launch launch;
   launch.program = e2e::ProgramPath("primefactors");
-  launch.input = "12\r\n12abc\r\n";
+  launch.input = e2e::Stdin::Text("12\r\n12abc\r\n");
   Outcome outcome = e2e::Run(launch);
   EXPECT_TRUE(std::regex_match(
       outcome.out, std::regex("Type nu a in :  2 2 3\r\nType nu a in : Exception EInOutError in "
