@@ -96,8 +96,8 @@ struct ScanState {
   int32_t other = 0;
 };
 
-// The cell of byte `c` in the current state, moving the state on: step 3 of
-// the scan but for the write and the counts.
+// The cell of byte `c` in the current state, moving the state on: what the
+// state table says for one byte, but for the write and the counts.
 inline const Cell& Step(const Cell*& row, char c) {
   const Cell& cell = row[static_cast<unsigned char>(c)];
   // The state changes only at quotes and braces. Taking the change as a
