@@ -104,9 +104,9 @@ class WineConsole:
             self.typed = True
             first, keys = keys[0], keys[1:]
             before = Shown(self.output)
-            for _ in range(5):
+            for _ in range(3):
                 os.write(self.fd, first.encode("latin-1"))
-                if self.ReadUntil(before + first, 2.0).startswith(before + first):
+                if before + first in self.ReadUntil(before + first, 30.0):
                     break
         os.write(self.fd, keys.encode("latin-1"))
 
@@ -150,6 +150,26 @@ class WineConsole:
                 self.output += os.read(self.fd, 4096)
             except OSError:
                 time.sleep(0.01)
+
+
+def setUpModule():
+    """A session of each kind first, whatever it shows: in a new prefix,
+    Wine's console is slow to take a terminal and to give the first key
+    events, and the tests time their keys."""
+    folder = tempfile.mkdtemp()
+    try:
+        for program, prompt, keys in [("primefactors", "Type nu a in : ", "0\r"),
+                                      ("baseconvert", "geef het grondtal : ", "x\r")]:
+            run = WineConsole(program, folder)
+            run.ReadUntil(prompt, 60.0)
+            run.ReadFor(1.0)
+            os.write(run.fd, keys.encode("latin-1"))
+            try:
+                run.Wait(20.0)
+            except AssertionError:
+                pass
+    finally:
+        shutil.rmtree(folder)
 
 
 class ConsoleTest(unittest.TestCase):
