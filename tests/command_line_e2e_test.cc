@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/process.h"
+#include "tests/support/read_all.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -20,7 +21,6 @@ using test_support::TempDir;
 
 struct Program {
   const char* name;
-  std::string help;
   // The answers of a whole dialogue.
   std::string input;
   // Exit code after standard output refused what was written to it.
@@ -30,106 +30,16 @@ struct Program {
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
 
 const Program kPrograms[] = {
-    {"commentmeter",
-     "Usage: commentmeter\n"
-     "Measures the comment share of a source file and writes a mirror file that\n"
-     "keeps only its comments. The dialogue is in Dutch:\n"
-     "\n"
-     "  welk programma is te beoordelen :   which program is to be assessed?\n"
-     "      Type NAME and Enter: it reads NAME.dpr and writes NAME.cmt, in which\n"
-     "      the comments stay, from { to }, and the rest is blanked out.\n"
-     "  N karakters in totaal               N characters in all\n"
-     "  N karakters commentaar              N characters of comment\n"
-     "  N% commentaar                       N% comment\n"
-     "      Then it waits for Enter.\n"
-     "\n"
-     "Blanks and line ends are not counted. Piped answers need CR LF line ends.\n"
-     "\n"
-     "Options, only as the one argument (other arguments are ignored):\n"
-     "  --help       print this help and exit\n"
-     "  --version    print the version and exit\n"
-     "\n"
-     "Exit status: 0 normal end; 1 a check failed (the failure report is on\n"
-     "standard output). Ctrl-C ends it at once, with no report.\n"
-     "\n"
-     "More: man commentmeter\n",
-     "prog\r\n\r\n", 1},
-    {"numbertables",
-     "Usage: numbertables\n"
-     "Prints three fixed number tables, each after a heading in Dutch and each\n"
-     "followed by a wait for Enter:\n"
-     "\n"
-     "  Dit zijn de getallen wavan de cijfes^3 het getal zelf zijn\n"
-     "      these are the numbers whose digits cubed add up to the number itself\n"
-     "  de eerste 20 fibbonacci getallen\n"
-     "      the first 20 Fibonacci numbers\n"
-     "  en de eerste 99 kluts getallen\n"
-     "      and the first 99 Collatz step counts\n"
-     "   n     kluts(n)\n"
-     "      n and its number of Collatz steps\n"
-     "\n"
-     "Each wait reads one line and discards it; at the end of standard input it\n"
-     "returns at once. Piped lines need CR LF line ends.\n"
-     "\n"
-     "Options, only as the one argument (other arguments are ignored):\n"
-     "  --help       print this help and exit\n"
-     "  --version    print the version and exit\n"
-     "\n"
-     "Exit status: 0 normal end; 1 a read or write failed (the failure report is\n"
-     "on standard output). Ctrl-C ends it at once, with no report.\n"
-     "\n"
-     "More: man numbertables\n",
-     "\r\n\r\n\r\n", 1},
-    {"primefactors",
-     "Usage: primefactors\n"
-     "Prints the prime factors of each integer typed at it, until 0 or the end\n"
-     "of standard input. The prompt is in Dutch:\n"
-     "\n"
-     "  Type nu a in :   now type in a (a number)\n"
-     "\n"
-     "A number is decimal with an optional sign, or $ and hexadecimal digits,\n"
-     "from -2147483648 to 2147483647; a negative one is passed over. Piped lines\n"
-     "need CR LF line ends.\n"
-     "\n"
-     "Options, only as the one argument (other arguments are ignored):\n"
-     "  --help       print this help and exit\n"
-     "  --version    print the version and exit\n"
-     "\n"
-     "Exit status: 0 after 0 or the end of input; 1 a check failed, such as a\n"
-     "word that is no number (the failure report is on standard output).\n"
-     "Ctrl-C ends it at once, with no report.\n"
-     "\n"
-     "More: man primefactors\n",
-     "12\r\n-7\r\n0\r\n", 1},
-    {"baseconvert",
-     "Usage: baseconvert\n"
-     "Converts one number from one base to another on a DOS-style text console.\n"
-     "The dialogue is in Dutch:\n"
-     "\n"
-     "  geef het grondtal :        give the base (of the number)\n"
-     "  geef het getal    :        give the number\n"
-     "  in welk stelsel wilt u uitvoer (10 geadviseerd)? :\n"
-     "                             in which base do you want the output (10 advised)?\n"
-     "  X in het B-tallig stelsel is Y in het T-tallig\n"
-     "                             X in base B is Y in base T\n"
-     "  het programma is klaar druk op enter om verder te gaan\n"
-     "                             the program is done, press Enter to go on\n"
-     "\n"
-     "Each character of the number counts as its code minus 48 (A is 17); a\n"
-     "result digit d is the character with code 48 + d (10 is :, 15 is ?).\n"
-     "\n"
-     "Options, only as the one argument (other arguments are ignored):\n"
-     "  --help       print this help and exit\n"
-     "  --version    print the version and exit\n"
-     "\n"
-     "Exit status: 0 normal end; 101 standard output refused the text; 106 an\n"
-     "answer for a base is no valid number; 200 a target base whose low 8 bits\n"
-     "are 0; 201 a target base whose low 8 bits are 1, with a value other than\n"
-     "0; 255 Ctrl-C (Ctrl-Break).\n"
-     "\n"
-     "More: man baseconvert\n",
-     "2\r\n1010\r\n8\r\n\r\n", 101},
+    {"commentmeter", "prog\r\n\r\n", 1},
+    {"numbertables", "\r\n\r\n\r\n", 1},
+    {"primefactors", "12\r\n-7\r\n0\r\n", 1},
+    {"baseconvert", "2\r\n1010\r\n8\r\n\r\n", 101},
 };
+
+// The help as a reader should get it, kept beside the other expected output.
+std::string Help(const Program& program) {
+  return test_support::ReadAll(std::string(TEST_DATA_DIR) + "/" + program.name + "_help.txt");
+}
 
 std::string Version(const Program& program) {
   return std::string(program.name) + " (consoleprograms) " PACKAGE_VERSION "\n";
@@ -162,7 +72,7 @@ class CommandLineTest : public testing::TestWithParam<Program> {};
 TEST_P(CommandLineTest, AnswersHelpAndVersionAlone) {
   const Program& program = GetParam();
   for (const auto& [argument, answer] :
-       {std::pair{"--help", program.help}, std::pair{"--version", Version(program)}}) {
+       {std::pair{"--help", Help(program)}, std::pair{"--version", Version(program)}}) {
     SCOPED_TRACE(argument);
     Ran run = RunWith(program, {argument});
     EXPECT_EQ(run.outcome.out, answer);
@@ -175,7 +85,8 @@ TEST_P(CommandLineTest, AnswersHelpAndVersionAlone) {
 
 // The help is plain ASCII in lines that fit an 80-column terminal.
 TEST_P(CommandLineTest, HelpIsAsciiWithinSeventyNineColumns) {
-  std::string help = GetParam().help;
+  std::string help = Help(GetParam());
+  ASSERT_NE(help, "");
   for (char c : help) EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << static_cast<int>(c);
   for (size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos;
        start = end + 1) {
@@ -227,7 +138,7 @@ TEST_P(CommandLineTest, AnswersOnATerminal) {
   launch.args = {"--help"};
   e2e::PtySession session(e2e::ProgramPath(program.name), launch);
   EXPECT_EQ(session.Wait(), 0);
-  EXPECT_EQ(session.output(), program.help);
+  EXPECT_EQ(session.output(), Help(program));
   EXPECT_TRUE(e2e::SameSettings(session.Settings(), before));
   EXPECT_EQ(session.error_output(), "");
 }
