@@ -98,9 +98,15 @@ TEST_P(CommandLineTest, OtherCommandLinesChangeNothing) {
   const Program& program = GetParam();
   Ran plain = RunWith(program, {});
   ASSERT_NE(plain.outcome.out, "");
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--helpx"}, {"-h"}, {"--help", "extra"}, {"foo"}, {"--version", "--help"}, {""},
-           {"--HELP"}, {"-version"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--helpx"},
+                                             {"-h"},
+                                             {"--help", "extra"},
+                                             {"foo"},
+                                             {"--version", "--help"},
+                                             {""},
+                                             {"--HELP"},
+                                             {"-version"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     Ran run = RunWith(program, args);
     EXPECT_EQ(run.outcome.out, plain.outcome.out);
