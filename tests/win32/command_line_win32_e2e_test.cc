@@ -3,8 +3,6 @@
 // any other command line runs the dialogue.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,18 +11,9 @@
 
 namespace {
 
+using e2e::DataFile;
 using e2e::Launch;
 using e2e::Outcome;
-
-// A file of tests/data, copied beside the test programs.
-std::string DataFile(const std::string& name) {
-  std::string path = e2e::ProgramPath("x");
-  std::ifstream file(path.substr(0, path.size() - 5) + name, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  EXPECT_FALSE(text.str().empty()) << name;
-  return text.str();
-}
 
 std::string WithCrLf(const std::string& lines) {
   std::string text;
