@@ -41,6 +41,10 @@ class ConsoleDevice : public ByteSource {
   // a reader).
   virtual bool PutOnScreen(std::string_view text) = 0;
   virtual void WriteStandardOutput(char c) = 0;
+  // Text for the system's own tools, each line ending in '\n', to standard
+  // output with the system's own line ends (CR LF on Windows); needs no
+  // Start. False when standard output refused it.
+  virtual bool WriteHostText(std::string_view text) = 0;
   // Milliseconds on a clock that only moves forward.
   virtual uint64_t Now() = 0;
   // Waits without taking input.

@@ -135,6 +135,12 @@ void WaitMilliseconds(uint16_t milliseconds) {
 
 void EndProgram(int exit_code) { ExitSequence(exit_code, false, {}); }
 
+void AnswerAndEnd(std::string_view text) {
+  // No report: it would go where the text was refused.
+  Device().Exit(Device().WriteHostText(text) ? 0 : static_cast<int>(kErrorScreenWrite));
+  std::abort();  // Exit does not return; this tells the compiler so.
+}
+
 void StopWithRuntimeError(unsigned error_number, const void* where) {
   ExitSequence(static_cast<int>(error_number), true, LocationOf(where));
 }

@@ -42,4 +42,10 @@ void WaitMilliseconds(uint16_t milliseconds);
 
 [[noreturn]] void EndProgram(int exit_code);
 
+// The answer to --help or --version: the text, each line ending in '\n', to
+// standard output with the system's own line ends, without taking over the
+// keyboard or the screen; then the end, with exit code 0, or 101 when
+// standard output refused the text, as for refused screen text.
+[[noreturn]] void AnswerAndEnd(std::string_view text);
+
 }  // namespace baseconvert

@@ -257,5 +257,27 @@ TEST(EndProgramTest, ShowsBufferedTextAndGivesTheConsoleBack) {
   EXPECT_TRUE(console.restored);
 }
 
+// The answer to --help or --version goes to standard output in one piece,
+// with the console never started: no screen text, no keys taken.
+TEST(AnswerAndEndTest, WritesTheTextWithoutTheConsole) {
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "accepted");
+    MemoryConsole console("2\r\n");
+    console.host_text_refused = refused;
+    UseConsoleDevice(console);
+    int exit_code = -1;
+    try {
+      AnswerAndEnd("line one\nline two\n");
+    } catch (const ProgramEnd& end) {
+      exit_code = end.exit_code;
+    }
+    EXPECT_EQ(exit_code, refused ? 101 : 0);
+    EXPECT_EQ(console.standard_output, refused ? "" : "line one\nline two\n");
+    EXPECT_EQ(console.screen, "");
+    EXPECT_FALSE(console.started);
+    EXPECT_EQ(console.bytes_taken(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace baseconvert

@@ -62,6 +62,12 @@ bool MemoryConsole::PutOnScreen(std::string_view text) {
 
 void MemoryConsole::WriteStandardOutput(char c) { standard_output += c; }
 
+bool MemoryConsole::WriteHostText(std::string_view text) {
+  if (host_text_refused) return false;
+  standard_output += text;
+  return true;
+}
+
 void MemoryConsole::Restore() { restored = true; }
 
 void MemoryConsole::Exit(int code) { throw ProgramEnd{code}; }

@@ -40,6 +40,7 @@ class MemoryConsole : public ConsoleDevice {
   void DiscardInput() override;
   bool PutOnScreen(std::string_view text) override;
   void WriteStandardOutput(char c) override;
+  bool WriteHostText(std::string_view text) override;
   uint64_t Now() override { return now_; }
   void Sleep(unsigned milliseconds) override { Advance(milliseconds); }
   void Restore() override;
@@ -55,6 +56,9 @@ class MemoryConsole : public ConsoleDevice {
 
   // The screen refuses text once it holds this many bytes; -1 for never.
   int screen_limit = -1;
+
+  // WriteHostText is refused when set.
+  bool host_text_refused = false;
 
   std::string screen;
   std::string standard_output;

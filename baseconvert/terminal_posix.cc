@@ -113,6 +113,17 @@ void Handle(int number, void (*handler)(int), int flags) {
   sigaction(number, &action, nullptr);
 }
 
+// A reader that has gone, or a file that has reached its size limit, makes
+// a write to standard output fail, as a full device does, instead of ending
+// the process: the screen may be standard output, and the report of a
+// run-time error always is.
+// Twin of the SIGPIPE/SIGXFSZ set-up in console/fault_signals_posix.cc:
+// keep both in step.
+void LetFailedWritesReturn() {
+  Handle(SIGPIPE, SIG_IGN, 0);
+  Handle(SIGXFSZ, SIG_IGN, 0);
+}
+
 // Raw mode as linenoise has it: no echo, no line editing, no flow control
 // (Ctrl-S and Ctrl-Q arrive as keys), no CR to LF translation, and bytes go
 // out unchanged. On the controlling terminal the interrupt key stays a
@@ -194,6 +205,11 @@ class Terminal : public ConsoleDevice {
   void DiscardInput() override;
   bool PutOnScreen(std::string_view text) override;
   void WriteStandardOutput(char c) override { WriteAll(STDOUT_FILENO, &c, 1); }
+  // Linux text files end their lines in LF, as the text does.
+  bool WriteHostText(std::string_view text) override {
+    LetFailedWritesReturn();
+    return WriteAll(STDOUT_FILENO, text.data(), text.size());
+  }
   uint64_t Now() override { return MonotonicMilliseconds(); }
   void Sleep(unsigned milliseconds) override;
   void Restore() override;
@@ -223,14 +239,7 @@ void Terminal::Start() {
   // program examines after every key read and every transfer of output.
   Handle(SIGINT, OnInterrupt, SA_RESTART);
 
-  // A reader that has gone, or a file that has reached its size limit, makes
-  // a write to standard output fail, as a full device does, instead of
-  // ending the process: the screen may be standard output, and the report of
-  // a run-time error always is.
-  // Twin of the SIGPIPE/SIGXFSZ set-up in console/fault_signals_posix.cc:
-  // keep both in step.
-  Handle(SIGPIPE, SIG_IGN, 0);
-  Handle(SIGXFSZ, SIG_IGN, 0);
+  LetFailedWritesReturn();
 
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_settings) == 0) {
     terminal_fd = OpenTerminal();

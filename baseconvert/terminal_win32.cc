@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
 
 #include "baseconvert/terminal.h"
 
@@ -88,6 +89,7 @@ class WindowsConsole : public ConsoleDevice {
   void DiscardInput() override;
   bool PutOnScreen(std::string_view text) override;
   void WriteStandardOutput(char c) override { WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), &c, 1); }
+  bool WriteHostText(std::string_view text) override;
   uint64_t Now() override { return GetTickCount64(); }
   void Sleep(unsigned milliseconds) override { ::Sleep(milliseconds); }
   void Restore() override { GiveBackConsole(); }
@@ -113,6 +115,16 @@ class WindowsConsole : public ConsoleDevice {
   int bytes_next_ = 0;
   int bytes_end_ = 0;
 };
+
+// Windows text files end their lines in CR LF.
+bool WindowsConsole::WriteHostText(std::string_view text) {
+  std::string lines;
+  for (char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  return WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), lines.data(), lines.size());
+}
 
 void WindowsConsole::Start() {
   break_event = CreateEventA(nullptr, FALSE, FALSE, nullptr);

@@ -69,7 +69,37 @@ void Main() {
   CheckIO();
 }
 
+// The answers to --help and --version. PACKAGE_NAME and PACKAGE_VERSION come
+// from the build, which takes them from the project's one version.
+constexpr char kHelp[] =
+    "Usage: commentmeter\n"
+    "Measures the comment share of a source file and writes a mirror file that\n"
+    "keeps only its comments. The dialogue is in Dutch:\n"
+    "\n"
+    "  welk programma is te beoordelen :   which program is to be assessed?\n"
+    "      Type NAME and Enter: it reads NAME.dpr and writes NAME.cmt, in which\n"
+    "      the comments stay, from { to }, and the rest is blanked out.\n"
+    "  N karakters in totaal               N characters in all\n"
+    "  N karakters commentaar              N characters of comment\n"
+    "  N% commentaar                       N% comment\n"
+    "      Then it waits for Enter.\n"
+    "\n"
+    "Blanks and line ends are not counted. Piped answers need CR LF line ends.\n"
+    "\n"
+    "Options, only as the one argument (other arguments are ignored):\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "\n"
+    "Exit status: 0 normal end; 1 a check failed (the failure report is on\n"
+    "standard output). Ctrl-C ends it at once, with no report.\n"
+    "\n"
+    "More: man commentmeter\n";
+constexpr char kVersion[] = "commentmeter (" PACKAGE_NAME ") " PACKAGE_VERSION "\n";
+
 }  // namespace
 }  // namespace commentmeter
 
-int main() { return console::RunProgram(commentmeter::Main); }
+int main(int argc, char** argv) {
+  return console::RunProgram(commentmeter::Main, argc, argv,
+                             {commentmeter::kHelp, commentmeter::kVersion});
+}

@@ -17,6 +17,14 @@ using Handle = int;  // a file descriptor
 // INVALID_HANDLE_VALUE on Windows.
 inline constexpr Handle kInvalidHandle = -1;
 
+// The line end of the system's own text files, for text meant for its tools
+// rather than for the console dialogue, whose lines end in CR LF everywhere.
+#ifdef _WIN32
+inline constexpr char kHostLineEnd[] = "\r\n";
+#else
+inline constexpr char kHostLineEnd[] = "\n";
+#endif
+
 enum class StdStream { kInput, kOutput };
 enum class FileType { kCharDevice, kDiskOrPipe, kUnknown };
 enum class Access { kRead, kWrite };

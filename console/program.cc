@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <exception>
 
+#include "console/checks.h"
 #include "console/failure_report.h"
 #include "console/failures.h"
 #include "console/fault_signals.h"
 #include "console/floating_point.h"
 #include "console/module_table.h"
+#include "console/platform.h"
 #include "console/process_exit.h"
 #include "console/text_channel.h"
 
@@ -64,7 +66,36 @@ void StartUp() {
   std::set_terminate([] { std::abort(); });
 }
 
+// The answer that WriteAnswer writes; set before it runs.
+std::string_view answer;
+
+void WriteAnswer() {
+  TextChannel& output = StandardOutput();
+  std::string_view rest = answer;
+  for (size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
+    WriteText(output, rest.substr(0, end));
+    WriteText(output, platform::kHostLineEnd);
+    rest.remove_prefix(end + 1);
+  }
+  WriteText(output, rest);
+  FlushIfConsole(output);
+  CheckIO();
+}
+
 }  // namespace
+
+std::string_view AnswerFor(int argc, const char* const* argv, const AboutTexts& about) {
+  if (argc != 2) return {};
+  std::string_view argument = argv[1];
+  if (argument == "--help") return about.help;
+  if (argument == "--version") return about.version;
+  return {};
+}
+
+int RunProgram(void (*main_routine)(), int argc, const char* const* argv, const AboutTexts& about) {
+  answer = AnswerFor(argc, argv, about);
+  RunProgram(answer.empty() ? main_routine : WriteAnswer);
+}
 
 int RunProgram(void (*main_routine)()) {
   StartUp();

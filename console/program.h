@@ -1,6 +1,6 @@
 // Start-up, the top-level handler and the exit sequence of a console program.
 //
-// A program's main() is `return console::RunProgram(Main);`. Every failure,
+// A program's main() is `return console::RunProgram(Main, argc, argv, texts);`. Every failure,
 // raised by a check or signalled by the processor, ends up in the one
 // top-level handler here, which writes the failure report to standard output
 // (a console program never reports anywhere else) and ends with exit code 1.
@@ -10,12 +10,31 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace console {
 
 // Starts the layer, runs `main_routine` and ends the process: exit code 0
 // when the routine returns, 1 after a failure report.
 [[noreturn]] int RunProgram(void (*main_routine)());
+
+// What a program prints when asked: its own texts, each line ending in '\n'.
+struct AboutTexts {
+  std::string_view help;
+  std::string_view version;
+};
+
+// The text that answers the command line: the help or the version when the
+// one argument is exactly --help or --version; empty for any other command
+// line, which the program ignores.
+std::string_view AnswerFor(int argc, const char* const* argv, const AboutTexts& about);
+
+// RunProgram, except that a command line with an answer writes that answer
+// to standard output, with the system's own line ends, in place of the main
+// routine: one write statement under the layer's rules, so a failed write
+// ends with exit code 1 as any other does.
+[[noreturn]] int RunProgram(void (*main_routine)(), int argc, const char* const* argv,
+                            const AboutTexts& about);
 
 // The exit sequence: closes standard input, then standard output (so that
 // redirected output still buffered is written), and ends the process.

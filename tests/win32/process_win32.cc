@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace e2e {
 
 struct Running::Pipes {
@@ -78,6 +81,15 @@ std::string ProgramPath(std::string_view name) {
   DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
   std::string path(self, length);
   return path.substr(0, path.find_last_of("\\/") + 1) + std::string(name) + ".exe";
+}
+
+std::string DataFile(const std::string& name) {
+  std::string path = ProgramPath("x");
+  std::ifstream file(path.substr(0, path.size() - 5) + name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_FALSE(text.str().empty()) << name;
+  return text.str();
 }
 
 Running::Running(const Launch& launch) : timeout_ms_(launch.timeout_ms), pipes_(new Pipes) {

@@ -15,6 +15,10 @@
 
 namespace e2e {
 
+// The contents of a file of tests/data, which the build copies beside the
+// test programs; a test fails when it is missing or empty.
+std::string DataFile(const std::string& name);
+
 // A program started and not yet waited for.
 class Running {
  public:

@@ -2,26 +2,15 @@
 // through pipes and files, byte for byte the same as the Linux build gives.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "tests/win32/process_win32.h"
 
 namespace {
 
+using e2e::DataFile;
 using e2e::Launch;
 using e2e::Outcome;
-
-// A file of tests/data, copied beside the test programs.
-std::string DataFile(const std::string& name) {
-  std::string path = e2e::ProgramPath("x");
-  std::ifstream file(path.substr(0, path.size() - 5) + name, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  EXPECT_FALSE(text.str().empty()) << name;
-  return text.str();
-}
 
 TEST(NumbertablesWin32Test, PrintsThe127Lines) {
   Launch launch;
