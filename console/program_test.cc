@@ -24,7 +24,7 @@ int* volatile unmapped = reinterpret_cast<int*>(16);
 
 // Reads from the first page, where nothing is mapped; a sanitizer would
 // report the read itself instead of letting it fault.
-[[gnu::noinline, gnu::no_sanitize("address", "undefined")]] int ReadUnmapped() {
+__attribute__((noinline, no_sanitize("address", "undefined"))) int ReadUnmapped() {
   return *unmapped;
 }
 
