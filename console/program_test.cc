@@ -36,10 +36,16 @@ class EUnreadableName : public Exception {
 };
 
 void RaiseFailureWhoseReportFaults() { throw EUnreadableName("x"); }
+void RunFailureWhoseReportFaults() { RunProgram(RaiseFailureWhoseReportFaults); }
 
 // A fault handler that faults again on every entry, saying so each time.
 void HandlerThatFaults(const platform::SystemException&) {
   if (write(STDOUT_FILENO, "entered\n", 8) != 8) _exit(99);
+  ReadUnmapped();
+}
+
+void FaultWhoseReportFaults() {
+  platform::InstallFaultHandler(HandlerThatFaults);
   ReadUnmapped();
 }
 
@@ -111,14 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SecondFaultTest,
     testing::Values(
         // The report of a raised failure faults: no report of that fault.
-        SecondFaultCase{"raised_failure", [] { RunProgram(RaiseFailureWhoseReportFaults); }, ""},
+        SecondFaultCase{"raised_failure", RunFailureWhoseReportFaults, ""},
         // The report of a fault faults, and would again each time.
-        SecondFaultCase{"fault",
-                        [] {
-                          platform::InstallFaultHandler(HandlerThatFaults);
-                          ReadUnmapped();
-                        },
-                        "entered\n"}),
+        SecondFaultCase{"fault", FaultWhoseReportFaults, "entered\n"}),
     [](const testing::TestParamInfo<SecondFaultCase>& param_info) {
       return std::string(param_info.param.name);
     });

@@ -189,8 +189,9 @@ const std::string kInput = "abc\r\n";
 std::string NumericInputOffset() {
   e2e::Outcome outcome = RunCopy("primefactors", "factors", Start::kByPath, Change::kNone, kInput);
   std::smatch match;
-  std::regex report(kPrompt + "Exception EInOutError in module factors at ([0-9A-F]{8})\\.\n"
-                              "Invalid numeric input\\.\r\n");
+  std::regex report(kPrompt +
+                    "Exception EInOutError in module factors at ([0-9A-F]{8})\\.\n"
+                    "Invalid numeric input\\.\r\n");
   EXPECT_TRUE(std::regex_match(outcome.out, match, report)) << outcome.out;
   return match.size() > 1 ? match[1].str() : "";
 }
@@ -224,8 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"deleted", "factors", Start::kByPath, Change::kDelete, "factors"},
         NameCase{"renamed", "factors", Start::kByPath, Change::kRename, "factors"},
         NameCase{"replaced", "factors", Start::kByPath, Change::kReplace, "factors"},
-        NameCase{"relative_path_deleted", "factors", Start::kRelative, Change::kDelete,
-                 "factors"},
+        NameCase{"relative_path_deleted", "factors", Start::kRelative, Change::kDelete, "factors"},
         // The name it was started by, not the name of the file behind it.
         NameCase{"link_deleted", "factors", Start::kByLink, Change::kDelete, "alias"},
         NameCase{"link_replaced", "factors", Start::kByLink, Change::kReplace, "alias"},
