@@ -9,7 +9,8 @@
 namespace platform {
 namespace {
 
-FaultHandler fault_handler = nullptr;
+// Read by the signal handler: each change must be in memory when made.
+FaultHandler volatile fault_handler = nullptr;
 volatile sig_atomic_t in_fault = 0;
 // A fault that cannot be reported still ends the program as a failure.
 constexpr int kExitAfterFault = 1;
@@ -113,9 +114,10 @@ void EndAsBySignal(int signal_number) {
 void OnFault(int signal_number, siginfo_t* info, void* context) {
   if (SentByAnotherProcess(info)) return EndAsBySignal(signal_number);
   // A fault while reporting one ends the process without a second report.
-  if (in_fault != 0 || fault_handler == nullptr) _exit(kExitAfterFault);
+  FaultHandler handler = fault_handler;
+  if (in_fault != 0 || handler == nullptr) _exit(kExitAfterFault);
   in_fault = 1;
-  fault_handler(Describe(signal_number, info, static_cast<const ucontext_t*>(context)));
+  handler(Describe(signal_number, info, static_cast<const ucontext_t*>(context)));
   _exit(kExitAfterFault);
 }
 

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <link.h>
 #include <signal.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -20,9 +21,9 @@ constexpr int kMaxModules = 64;
 Module modules[kMaxModules];
 int module_count = 0;
 bool modules_noted = false;
-// The program's own name is read only when a report asks for it, which
-// spares every start a system call; reading a link allocates nothing and
-// takes no lock, so a fault handler may do it.
+// The program's own name is taken only when a report asks for it, which
+// spares every start the work; neither way of taking it allocates or takes
+// a lock, so a fault handler may do it.
 volatile sig_atomic_t program_name_read = 0;
 char program_name[kMaxModuleName + 1] = "";
 // Outside the stack: a small stack limit must still leave room.
@@ -33,12 +34,29 @@ const char* BaseName(const char* path) {
   return slash != nullptr ? slash + 1 : path;
 }
 
+// Whoever starts a program or loads a library chooses its file's name, so
+// the name is cut to its room and shows no byte that could drive a terminal:
+// each byte outside printable ASCII becomes "?".
 void CopyName(const char* path, char* out) {
   const char* base = BaseName(path);
   size_t length = std::strlen(base);
   if (length > kMaxModuleName) length = kMaxModuleName;
-  std::memcpy(out, base, length);
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char byte = static_cast<unsigned char>(base[i]);
+    out[i] = byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
+  }
   out[length] = '\0';
+}
+
+// The kernel's name for a program started from an open descriptor
+// (fexecve): "/dev/fd/N", or "/proc/self/fd/N" from older C libraries.
+bool NamesADescriptor(const char* path) {
+  const char* base = BaseName(path);
+  if (*base == '\0' || base - path < 4 || std::strncmp(base - 4, "/fd/", 4) != 0) return false;
+  for (const char* c = base; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return false;
+  }
+  return true;
 }
 
 // Each module's load address is where its lowest segment lies, as for an
@@ -71,12 +89,23 @@ int NoteModule(struct dl_phdr_info* info, size_t, void*) {
   return 0;
 }
 
+// The path that the program was started from, as its starter gave it to
+// the kernel, which keeps it in the process's own memory: the name stays
+// whatever becomes of the file later (replaced by an upgrade, renamed), and
+// taking it needs no system call. A link keeps its own name, the name that
+// the program was started by. Only a start without a name falls back to the
+// file's present name.
 void ReadProgramName() {
   if (program_name_read != 0) return;
-  ssize_t length = readlink("/proc/self/exe", program_path, sizeof(program_path) - 1);
-  if (length > 0) {
-    program_path[length] = '\0';
-    CopyName(program_path, program_name);
+  const char* started_as = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  if (started_as != nullptr && !NamesADescriptor(started_as)) {
+    CopyName(started_as, program_name);
+  } else {
+    ssize_t length = readlink("/proc/self/exe", program_path, sizeof(program_path) - 1);
+    if (length > 0) {
+      program_path[length] = '\0';
+      CopyName(program_path, program_name);
+    }
   }
   program_name_read = 1;
 }

@@ -58,8 +58,9 @@ FileType GetFileType(Handle handle);
 Handle CreateFile(const char* path, Access access);
 // CreateFile for writing a file made from the file at `origin`: when both
 // paths name one existing file (after links), it fails with 32 before
-// anything is emptied; a file it creates gets at most the origin's
-// permission bits.
+// anything is emptied, and so it does with the error of looking at the
+// origin when that fails other than for a missing file; a file it creates
+// gets at most the origin's permission bits.
 Handle CreateFileFrom(const char* path, const char* origin);
 // A terminal line arrives ending in CR LF, as a console delivers it;
 // `capacity` must leave room for that one added byte.

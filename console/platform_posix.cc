@@ -112,11 +112,12 @@ Handle OpenFile(const char* path, Access access, const struct stat* origin) {
 Handle CreateFile(const char* path, Access access) { return OpenFile(path, access, nullptr); }
 
 Handle CreateFileFrom(const char* path, const char* origin) {
-  // An origin that does not exist (or cannot be looked at) is no file that
-  // the new one could be.
   struct stat origin_info;
-  bool exists = stat(origin, &origin_info) == 0;
-  return OpenFile(path, Access::kWrite, exists ? &origin_info : nullptr);
+  if (stat(origin, &origin_info) == 0) return OpenFile(path, Access::kWrite, &origin_info);
+  // An origin that is not there is no file that the new one could be. Any
+  // other failure leaves that open, so nothing may be emptied.
+  if (errno != ENOENT && errno != ENOTDIR) return FailOpen(ErrorFromErrno(errno));
+  return OpenFile(path, Access::kWrite, nullptr);
 }
 
 uint32_t ErrorFromErrno(int error) {

@@ -9,6 +9,8 @@
 
 #include "console/platform.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/read_all.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -36,6 +38,41 @@ INSTANTIATE_TEST_SUITE_P(
                       // Everything else is the one general code.
                       ErrnoCase{EINVAL, kErrorGeneralFailure},
                       ErrnoCase{ELOOP, kErrorGeneralFailure}, ErrnoCase{0, kErrorGeneralFailure}));
+
+// The origin is looked at before anything is emptied: a missing one (also
+// one behind a file taken for a folder) is no file that the new one could
+// be; one that cannot be looked at for another reason refuses the new file.
+TEST(CreateFileFromTest, AnOriginThatCannotBeLookedAtLeavesTheFileAlone) {
+  struct OriginCase {
+    const char* name;
+    const char* origin_link;  // where the origin leads
+    uint32_t error;           // 0: the file is created
+  };
+  const std::string long_component(300, 'x');
+  const OriginCase cases[] = {
+      {"missing", "none", 0},
+      {"under a file taken for a folder", "plain/none", 0},
+      {"a link to itself", "origin", kErrorGeneralFailure},
+      {"a name too long", long_component.c_str(), kErrorFilenameTooLong},
+  };
+  for (const OriginCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    dir.Write("plain", "");
+    dir.Write("made", "kept");
+    ASSERT_EQ(symlink(c.origin_link, dir.File("origin").c_str()), 0);
+    Handle handle = CreateFileFrom(dir.File("made").c_str(), dir.File("origin").c_str());
+    if (c.error == 0) {
+      ASSERT_NE(handle, kInvalidHandle);
+      EXPECT_TRUE(CloseHandle(handle));
+      EXPECT_EQ(test_support::ReadAll(dir.File("made")), "");
+    } else {
+      EXPECT_EQ(handle, kInvalidHandle);
+      EXPECT_EQ(GetLastError(), c.error);
+      EXPECT_EQ(test_support::ReadAll(dir.File("made")), "kept");
+    }
+  }
+}
 
 TEST(GetFileTypeTest, CharacterDevicesDisksPipesAndTheRest) {
   int null_device = open("/dev/null", O_RDWR | O_CLOEXEC);

@@ -45,6 +45,9 @@ bool CloseStandardChannels() {
 }
 
 [[noreturn]] void HandleFailure(const Exception& failure) {
+  // One failure is reported: a fault while this one is, ends the process at
+  // once, as a fault while a fault is reported does.
+  platform::RemoveFaultHandler();
   platform::ResetFloatingPoint();
   WriteFailureReport(failure);
   EndProcess(kExitAfterFailure, false);

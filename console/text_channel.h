@@ -77,7 +77,9 @@ void OpenForReading(TextChannel& channel, std::string_view path);
 void CreateForWriting(TextChannel& channel, std::string_view path);
 // CreateForWriting for a file made from the file at `origin`. When both
 // paths name one existing file, 32 is recorded and the file is left as it
-// was: emptying it would destroy the origin before it is read. A file that
+// was: emptying it would destroy the origin before it is read. So it is
+// when the origin cannot be looked at, other than for being missing: that
+// error is recorded, as nobody can tell whether it is the file. A file that
 // is created gets no permission the origin lacks, so that what is made from
 // it is not readable by more users than it.
 void CreateForWriting(TextChannel& channel, std::string_view path, std::string_view origin);

@@ -264,6 +264,46 @@ TEST(CommentmeterTest, MirrorThatIsTheSourceIsRefusedBeforeAnythingIsEmptied) {
   }
 }
 
+// When the source cannot be looked at for a reason other than its absence,
+// nobody can tell whether the mirror is the source: the run ends with that
+// error before the mirror is emptied. A source that is simply not there
+// (also behind a link into a file taken for a folder) leaves the empty
+// mirror, as a missing source does.
+TEST(CommentmeterTest, SourceThatCannotBeLookedAtEndsTheRunBeforeTheMirrorIsEmptied) {
+  struct LookCase {
+    const char* name;
+    const char* link_target;  // where s.dpr leads; "%s" stands for the test's folder
+    bool unprivileged;        // permission bits stop only an ordinary user
+    const char* message;
+    const char* mirror_after;
+  };
+  const std::string long_component(300, 'x');
+  const LookCase cases[] = {
+      {"a link to itself", "s.dpr", false, "I/O error 31", "keep"},
+      {"a name too long behind a link", long_component.c_str(), false, "I/O error 206", "keep"},
+      {"a folder nobody may search", "%s/locked/s.dpr", true, "File access denied", "keep"},
+      {"a file taken for a folder", "plain/s.dpr", false, "Invalid filename", ""},
+  };
+  for (const LookCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    mkdir(dir.File("locked").c_str(), 0755);
+    dir.Write("locked/s.dpr", "{x}");
+    chmod(dir.File("locked").c_str(), 0);
+    dir.Write("plain", "");
+    dir.Write("s.cmt", "keep");
+    chmod(dir.File("s.cmt").c_str(), 0666);
+    std::string target = std::regex_replace(c.link_target, std::regex("%s"), dir.path());
+    ASSERT_EQ(symlink(target.c_str(), dir.File("s.dpr").c_str()), 0);
+    Outcome outcome =
+        c.unprivileged ? MeasureUnprivileged(dir, "s\r\n\r\n") : Measure(dir, "s\r\n\r\n");
+    ExpectFailure(outcome, kPrompt, "EInOutError", c.message);
+    EXPECT_EQ(dir.Read("s.cmt"), c.mirror_after);
+    chmod(dir.File("locked").c_str(), 0755);
+  }
+}
+
 // However long the name line, only a little of it is kept: a name of 64 MB
 // without a line end is read to its end and fails as any overlong name does.
 TEST(CommentmeterTest, EndlessNameLineEndsWithTheOverlongNameReport) {
