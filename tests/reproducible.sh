@@ -50,12 +50,18 @@ for product in $products; do
   cmp "$one/build/$product" "$work/second/build-programs/$product" || fail "$product differs"
 done
 
-# Every file and folder in both packages carries the commit's time.
+# Given no build type, the build is optimised.
+unoptimised="$(grep -c '"command":' "$one/build/compile_commands.json")"
+unoptimised=$((unoptimised - $(grep -c '"command":.* -O2 ' "$one/build/compile_commands.json")))
+((unoptimised == 0)) || fail "$unoptimised files compiled without -O2"
+
+# Every file and folder in both packages carries the commit's time (the
+# .tar.gz holds no entry for its top folder, which tar makes).
 unpacked="$work/unpacked"
 mkdir -p "$unpacked/tgz" "$unpacked/deb"
 tar -xzf "$one/build/"consoleprograms-*.tar.gz -C "$unpacked/tgz"
 dpkg-deb --fsys-tarfile "$one/build/"consoleprograms_*.deb | tar -x -C "$unpacked/deb"
-stamps="$(find "$unpacked/tgz"/* "$unpacked/deb"/* -printf '%T@\n' | sed 's/\..*//' | sort -u)"
+stamps="$(find "$unpacked/tgz"/*/* "$unpacked/deb"/* -printf '%T@\n' | sed 's/\..*//' | sort -u)"
 [[ "$stamps" == "$epoch" ]] || fail "time stamps $stamps, not the commit's $epoch"
 
 if ((failures > 0)); then
