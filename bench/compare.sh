@@ -33,8 +33,8 @@
 #     dialogue and on 2 MB of typed digits without an Enter. Flat means the
 #     large input takes at most 64 KB more.
 # Usage: bench/compare.sh   (BIN: folder of the built programs, default
-# build/bin, built with the default preset when one is missing); about two
-# minutes.
+# build/bin, built with the default preset when one is missing); under a
+# minute once the programs are built.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 need_programs commentmeter numbertables primefactors baseconvert
