@@ -15,14 +15,25 @@ include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-set(PROGRAMS commentmeter numbertables primefactors baseconvert)
-install(TARGETS ${PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Installed programs carry no debug information, as in the .deb, also when
-# `cmake --install` is not given --strip. Stripping leaves every code
-# address, and so every failure report, as it was.
+# llvm-strip 14 refuses a statically linked program (its .rela.plt keeps a
+# link to the symbol table that stripping removes); GNU strip does not. Set
+# in the cache, the choice holds for --strip and cpack too, which strip with
+# the strip of each program's own folder.
+if(CMAKE_STRIP MATCHES "llvm-strip[^/]*$" AND NOT CMAKE_CROSSCOMPILING)
+  find_program(GNU_STRIP strip)
+  if(GNU_STRIP)
+    set(CMAKE_STRIP ${GNU_STRIP} CACHE FILEPATH "Path to a program." FORCE)
+  endif()
+endif()
 if(NOT CMAKE_STRIP)
   message(FATAL_ERROR "No strip program found; the installed programs are stripped")
 endif()
+
+# Installed programs carry no debug information, as in the .deb, also when
+# `cmake --install` is not given --strip. Stripping leaves every code
+# address, and so every failure report, as it was.
+set(PROGRAMS commentmeter numbertables primefactors baseconvert)
+install(TARGETS ${PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 foreach(program IN LISTS PROGRAMS)
   install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\"
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
@@ -79,7 +90,6 @@ set(CPACK_PACKAGE_CONTACT "The consoleprograms authors <consoleprograms@example.
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The .deb's architecture: the build machine's, as dpkg names it (CPack asks
 # dpkg itself when this is empty).

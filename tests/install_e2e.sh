@@ -35,8 +35,6 @@ share/man/man1/numbertables.1.gz
 share/man/man1/primefactors.1.gz"
 installed="$(LC_ALL=C sort <<<"$installed")"
 files() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
-actual="$(files "$prefix")"
-[[ "$actual" == "$installed" ]] || fail "installed files differ:"$'\n'"$actual"
 
 # Under FOLDER: what is not of mode 0755 (folders, programs) or 0644 (other
 # files), and which programs keep a symbol table or debug information.
@@ -53,14 +51,18 @@ unstripped() {
     fi
   done
 }
+# The tree NAME in FOLDER holds exactly the files WANTED, each stripped
+# program and every folder of mode 0755, every other file of mode 0644.
 check_tree() {
-  local name="$1" folder="$2" wrong
+  local name="$1" folder="$2" wanted="$3" wrong
+  wrong="$(files "$folder")"
+  [[ "$wrong" == "$wanted" ]] || fail "$name: files differ:"$'\n'"$wrong"
   wrong="$(wrong_modes "$folder")"
   [[ -z "$wrong" ]] || fail "$name: modes other than 0755 and 0644:"$'\n'"$wrong"
   wrong="$(unstripped "$folder")"
   [[ -z "$wrong" ]] || fail "$name: not stripped: $wrong"
 }
-check_tree install "$prefix"
+check_tree install "$prefix" "$installed"
 
 # Every relative link of the installed documents leads to an installed file,
 # and one to a heading (#name) to a heading of that file.
@@ -152,12 +154,9 @@ if (umask 000 && cd "$build" && cpack -B "$packages" >"$root/cpack.log" 2>&1); t
   mkdir "$root/deb" "$root/tgz"
   dpkg-deb --fsys-tarfile "$packages"/consoleprograms_*.deb | tar -x -p -C "$root/deb"
   tar -x -p -z -f "$packages"/consoleprograms-*.tar.gz -C "$root/tgz"
-  deb_files="$(LC_ALL=C sort <<<"$installed"$'\n'"share/lintian/overrides/consoleprograms")"
-  [[ "$(files "$root/deb/usr")" == "$deb_files" ]] || fail ".deb files differ:"$'\n'"$(files "$root/deb/usr")"
-  check_tree .deb "$root/deb/usr"
-  tgz_usr="$(echo "$root"/tgz/*/usr)"
-  [[ "$(files "$tgz_usr")" == "$installed" ]] || fail ".tar.gz files differ:"$'\n'"$(files "$tgz_usr")"
-  check_tree .tar.gz "$tgz_usr"
+  check_tree .deb "$root/deb/usr" \
+    "$(LC_ALL=C sort <<<"$installed"$'\n'"share/lintian/overrides/consoleprograms")"
+  check_tree .tar.gz "$(echo "$root"/tgz/*/usr)" "$installed"
 else
   fail "cpack: $(cat "$root/cpack.log")"
 fi
