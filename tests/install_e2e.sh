@@ -128,7 +128,7 @@ while read -r program input want_status; do
   run "$input" "$program"
   [[ "$status $built_status" == "$want_status $want_status" ]] ||
     fail "$program failing: exit status $status, built $built_status"
-  grep -q ' at 0000' "$out" || fail "$program failing: no report $(od -c "$out" | tail -5)"
+  grep -qE ' at [0-9A-F:]+\.' "$out" || fail "$program failing: no report $(od -c "$out" | tail -5)"
   cmp -s "$out" "$root/built-report" || fail "$program failing: report differs from the build's"
 done <<'CASES'
 commentmeter missing\r\n 1

@@ -41,8 +41,10 @@ build() {
 mkdir -p "$work/second/build-programs"
 build "$one" "$one/build" &
 first=$!
-build "$two" "$work/second/build-programs"
-wait "$first"
+built=0
+build "$two" "$work/second/build-programs" || built=1
+wait "$first" || built=1
+((built == 0)) || { echo "reproducible: a build failed"; exit 1; }
 
 packages="$(cd "$one/build" && ls consoleprograms_*.deb consoleprograms-*.tar.gz)"
 products="bin/baseconvert bin/commentmeter bin/numbertables bin/primefactors $packages"
