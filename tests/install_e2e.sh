@@ -161,10 +161,12 @@ else
   fail "cpack: $(cat "$root/cpack.log")"
 fi
 
-# The README's way to remove a source install: every file it lists, then
-# the documents' two folders, and nothing is left.
-removed="$root/removed"
-cmake --install "$build" --prefix "$removed" >/dev/null
+# An install by --prefix alone, as the README's, into a folder with blanks;
+# then the README's way to remove it: every file it lists, then the
+# documents' two folders, and nothing is left.
+removed="$root/a prefix with blanks"
+(umask 000 && cmake --install "$build" --prefix "$removed" >/dev/null)
+check_tree "install --prefix" "$removed" "$installed"
 xargs -d '\n' rm <"$build/install_manifest.txt"
 rmdir "$removed/share/doc/consoleprograms/docs" "$removed/share/doc/consoleprograms" ||
   fail "the documents' folders are not left empty"
