@@ -824,7 +824,7 @@ TEST_F(ChannelTest, UnreadableFileIs5) {
     return seen;
   });
   EXPECT_EQ(codes, "5 5 closed");
-  // Readable again for the test itself, which need not be root.
+  // Readable again, so that any user, not only root, sees the bytes kept.
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   EXPECT_EQ(Contents(path), "x");
 }

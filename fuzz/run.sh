@@ -2,11 +2,18 @@
 # Builds the fuzz targets and runs each from its seed corpus.
 #   fuzz/run.sh              a short run of each target, as in CI
 #   fuzz/run.sh 600          each target for 600 seconds
-#   fuzz/run.sh 600 NAME     one target
+#   fuzz/run.sh 600 NAME     one target; a NAME that is none is an error (exit 2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 only="${2:-}"
+
+# A name that is no target is an error, before anything is built.
+targets="$(cd fuzz && ls *_fuzz.cc | sed 's/_fuzz\.cc$//')"
+if [[ -n "$only" ]] && ! grep -qxF -- "$only" <<<"$targets"; then
+  echo "fuzz/run.sh: no fuzz target '$only'; the targets:" $targets >&2
+  exit 2
+fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

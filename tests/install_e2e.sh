@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary DESTDIR, checks that exactly the
-# programs, their manual pages, the README and the licence land there, runs
-# each installed program once and renders each installed manual page.
+# Installs the build into a temporary DESTDIR under umask 000 and checks that
+# exactly the programs (stripped), their manual pages, the README with the
+# documents it links to and the licence land there, in folders of mode 0755;
+# runs each installed program once and renders each installed manual page;
+# then checks both packages and the README's way to uninstall.
 # Usage: tests/install_e2e.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$1"
@@ -11,32 +13,84 @@ trap 'rm -rf "$root"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+# A umask that would leave every new folder writable for all.
+(umask 000 && DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null)
 prefix="$root/usr"
 
 # What is installed, and nothing more: no fault_trigger, no test or bench
-# programs.
-expected="bin/baseconvert
+# programs, and no lintian override, which belongs to the .deb alone.
+installed="bin/baseconvert
 bin/commentmeter
 bin/numbertables
 bin/primefactors
+share/doc/consoleprograms/CONTRIBUTING.md
 share/doc/consoleprograms/LICENSE
 share/doc/consoleprograms/README.md
 share/doc/consoleprograms/changelog.gz
 share/doc/consoleprograms/copyright
-share/lintian/overrides/consoleprograms
+$(cd "$source_dir" && printf 'share/doc/consoleprograms/%s\n' docs/*.md)
 share/man/man1/baseconvert.1.gz
 share/man/man1/commentmeter.1.gz
 share/man/man1/numbertables.1.gz
 share/man/man1/primefactors.1.gz"
-actual="$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)"
-[[ "$actual" == "$expected" ]] || fail "installed files differ:"$'\n'"$actual"
+installed="$(LC_ALL=C sort <<<"$installed")"
+files() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
 
-# Runs an installed program with the given input; its output goes to $out.
+# Under FOLDER: what is not of mode 0755 (folders, programs) or 0644 (other
+# files), and which programs keep a symbol table or debug information.
+wrong_modes() {
+  (cd "$1" && find . \( -type d ! -perm 0755 \) -o \
+    \( -type f -path './bin/*' ! -perm 0755 \) -o \( -type f ! -path './bin/*' ! -perm 0644 \) |
+    LC_ALL=C sort)
+}
+unstripped() {
+  local program
+  for program in "$1"/bin/*; do
+    if readelf -S --wide "$program" | grep -qE ' \.(symtab|debug_[a-z_]+) '; then
+      basename "$program"
+    fi
+  done
+}
+# The tree NAME in FOLDER holds exactly the files WANTED, each stripped
+# program and every folder of mode 0755, every other file of mode 0644.
+check_tree() {
+  local name="$1" folder="$2" wanted="$3" wrong
+  wrong="$(files "$folder")"
+  [[ "$wrong" == "$wanted" ]] || fail "$name: files differ:"$'\n'"$wrong"
+  wrong="$(wrong_modes "$folder")"
+  [[ -z "$wrong" ]] || fail "$name: modes other than 0755 and 0644:"$'\n'"$wrong"
+  wrong="$(unstripped "$folder")"
+  [[ -z "$wrong" ]] || fail "$name: not stripped: $wrong"
+}
+check_tree install "$prefix" "$installed"
+
+# Every relative link of the installed documents leads to an installed file,
+# and one to a heading (#name) to a heading of that file.
+slugs() {
+  sed -n 's/^#\{1,6\} //p' "$1" | tr 'A-Z' 'a-z' | sed 's/[^a-z0-9 _-]//g; s/ /-/g'
+}
+doc_dir="$prefix/share/doc/consoleprograms"
+while IFS= read -r document; do
+  while IFS= read -r link; do
+    [[ "$link" == *://* || "$link" == mailto:* ]] && continue
+    target="${link%%#*}"
+    anchor="${link#"$target"}"
+    file="$(dirname "$document")/$target"
+    [[ -n "$target" ]] || file="$document"
+    if [[ ! -f "$file" ]]; then
+      fail "${document#"$doc_dir"/}: $link leads to no installed file"
+    elif [[ -n "$anchor" ]] && ! slugs "$file" | grep -qxF "${anchor#\#}"; then
+      fail "${document#"$doc_dir"/}: $link leads to no heading"
+    fi
+  done < <(grep -o '](\([^) ]*\))' "$document" | sed 's/^](//; s/)$//')
+done < <(find "$doc_dir" -name '*.md')
+
+# Runs an installed program (or one from the folder given third) with the
+# given input; its output goes to $out.
 run() {
-  local input="$1" program="$2"
+  local input="$1" program="$2" folder="${3:-$prefix/bin}"
   status=0
-  printf '%b' "$input" | timeout 10 "$prefix/bin/$program" >"$out" || status=$?
+  printf '%b' "$input" | timeout 10 "$folder/$program" >"$out" || status=$?
 }
 expect_output() {
   local name="$1" want="$2"
@@ -65,6 +119,22 @@ expect_output primefactors 'Type nu a in :  2 3 3 7 11 31 151 331\r\nType nu a i
 run '2\r\n1010\r\n8\r\n\r\n' baseconvert
 expect_output baseconvert 'geef het grondtal : 2\r\ngeef het getal    : 1010\r\nin welk stelsel wilt u uitvoer (10 geadviseerd)? : 8\r\n1010 in het 2-tallig stelsel is 12 in het 8-tallig\r\nhet programma is klaar druk op enter om verder te gaan\r\n\r\n'
 
+# A failure report names the same code address as the build's program:
+# stripping moved no code.
+while read -r program input want_status; do
+  run "$input" "$program" "$build/bin"
+  cp "$out" "$root/built-report"
+  built_status="$status"
+  run "$input" "$program"
+  [[ "$status $built_status" == "$want_status $want_status" ]] ||
+    fail "$program failing: exit status $status, built $built_status"
+  grep -qE ' at [0-9A-F:]+\.' "$out" || fail "$program failing: no report $(od -c "$out" | tail -5)"
+  cmp -s "$out" "$root/built-report" || fail "$program failing: report differs from the build's"
+done <<'CASES'
+commentmeter missing\r\n 1
+baseconvert 10\r\n5\r\n256\r\n 200
+CASES
+
 # Each installed manual page renders at 80 columns without a warning.
 for page in "$prefix"/share/man/man1/*.1.gz; do
   name="$(basename "$page")"
@@ -76,6 +146,31 @@ for page in "$prefix"/share/man/man1/*.1.gz; do
   [[ -z "$warnings" ]] || fail "$name: $warnings"
   grep -q 'EXIT STATUS' "$out" || fail "$name: rendered page has no EXIT STATUS"
 done
+
+# Both packages, made under umask 000: the tree installed under /usr, the
+# .deb with the lintian override besides.
+packages="$root/packages"
+if (umask 000 && cd "$build" && cpack -B "$packages" >"$root/cpack.log" 2>&1); then
+  mkdir "$root/deb" "$root/tgz"
+  dpkg-deb --fsys-tarfile "$packages"/consoleprograms_*.deb | tar -x -p -C "$root/deb"
+  tar -x -p -z -f "$packages"/consoleprograms-*.tar.gz -C "$root/tgz"
+  check_tree .deb "$root/deb/usr" \
+    "$(LC_ALL=C sort <<<"$installed"$'\n'"share/lintian/overrides/consoleprograms")"
+  check_tree .tar.gz "$(echo "$root"/tgz/*/usr)" "$installed"
+else
+  fail "cpack: $(cat "$root/cpack.log")"
+fi
+
+# An install by --prefix alone, as the README's, into a folder with blanks;
+# then the README's way to remove it: every file it lists, then the
+# documents' two folders, and nothing is left.
+removed="$root/a prefix with blanks"
+(umask 000 && cmake --install "$build" --prefix "$removed" >/dev/null)
+check_tree "install --prefix" "$removed" "$installed"
+xargs -d '\n' rm <"$build/install_manifest.txt"
+rmdir "$removed/share/doc/consoleprograms/docs" "$removed/share/doc/consoleprograms" ||
+  fail "the documents' folders are not left empty"
+[[ -z "$(files "$removed")" ]] || fail "left after removal:"$'\n'"$(files "$removed")"
 
 if ((failures > 0)); then
   echo "install: $failures failed"

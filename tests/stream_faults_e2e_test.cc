@@ -91,8 +91,7 @@ const std::string kFirstTable =
     "Dit zijn de getallen wavan de cijfes^3 het getal zelf zijn\r\n153\r\n370\r\n371\r\n407\r\n";
 
 std::string AllTables() {
-  return test_support::ReadAll(
-      (std::filesystem::path(__FILE__).parent_path() / "data/numbertables_expected.txt").string());
+  return test_support::ReadAll(TEST_DATA_DIR "/numbertables_expected.txt");
 }
 
 // primefactors
