@@ -431,7 +431,13 @@ void Terminal::Sleep(unsigned milliseconds) {
     WaitUntil(deadline, false);
     return;
   }
+  // An Esc may have come in with the keys that filled the buffer.
   uint64_t pause_after_esc = kNoDeadline;
+  auto note_last = [&] {
+    int last = pending_[(pending_start_ + pending_count_ - 1) % kPendingSize];
+    pause_after_esc = last == kEsc ? Now() + kEscapeTimeoutMs : kNoDeadline;
+  };
+  if (pending_count_ > 0) note_last();
   for (;;) {
     if (keys_ended_ || pending_count_ == kPendingSize) {
       WaitUntil(deadline, false);
@@ -445,10 +451,7 @@ void Terminal::Sleep(unsigned milliseconds) {
       pause_after_esc = kNoDeadline;
     }
     if (fetched == kTimedOut && until == deadline) return;
-    if (fetched > 0) {
-      int last = pending_[(pending_start_ + pending_count_ - 1) % kPendingSize];
-      pause_after_esc = last == kEsc ? Now() + kEscapeTimeoutMs : kNoDeadline;
-    }
+    if (fetched > 0) note_last();
   }
 }
 
