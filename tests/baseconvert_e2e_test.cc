@@ -735,6 +735,9 @@ class JobShell {
     }
     shell_ = fork();
     if (shell_ == 0) {
+      close(commands[1]);
+      close(replies[0]);
+      close(errors[0]);
       int terminal = pty_.terminal();
       setsid();
       ioctl(terminal, TIOCSCTTY, 0);
@@ -799,9 +802,10 @@ class JobShell {
   int Wait() {
     char command = 'w';
     int status = 0;
-    if (write(commands_, &command, 1) != 1 || read(replies_, &status, sizeof status) != sizeof status) {
-      return -2;
-    }
+    if (write(commands_, &command, 1) != 1) return -2;
+    struct pollfd request = {replies_, POLLIN, 0};
+    if (poll(&request, 1, 20000) <= 0) kill(job_, SIGKILL);
+    if (read(replies_, &status, sizeof status) != sizeof status) return -2;
     waitpid(shell_, nullptr, 0);
     shell_ = -1;
     ReadFor(100);
