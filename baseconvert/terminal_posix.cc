@@ -120,7 +120,6 @@ void OnContinue(int) {
 
 void OnInterrupt(int) { interrupt_signalled = 1; }
 
-
 // Twin of Handle in console/fault_signals_posix.cc: keep both in step.
 void Handle(int number, void (*handler)(int), int flags) {
   struct sigaction action {};
