@@ -8,7 +8,9 @@ namespace baseconvert {
 namespace {
 
 // The PC's character for every code, written out by code point; BEL, BS, LF
-// and CR are null here, as they act on the terminal instead.
+// and CR are null here, as they act on the terminal instead. Eight codes a
+// row.
+// clang-format off
 const char* const kCodePage437[256] = {
     " ",      "\u263A", "\u263B", "\u2665", "\u2666", "\u2663", "\u2660", nullptr,
     nullptr,  "\u25CB", nullptr,  "\u2642", "\u2640", nullptr,  "\u266B", "\u263C",
@@ -43,6 +45,7 @@ const char* const kCodePage437[256] = {
     "\u2261", "\u00B1", "\u2265", "\u2264", "\u2320", "\u2321", "\u00F7", "\u2248",
     "\u00B0", "\u2219", "\u00B7", "\u221A", "\u207F", "\u00B2", "\u25A0", "\u00A0",
 };
+// clang-format on
 
 TEST(TerminalTextTest, EveryCodeShowsAsItsCodePage437Character) {
   for (int code = 0; code < 256; ++code) {

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <atomic>
-
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -578,9 +577,9 @@ TEST_F(BaseconvertTerminalTest, WaitsKeepTheirDeadlineUnderStopsAndContinues) {
   TypeAndSee("10\r", kDone);
   session_->Type("\r");
   EXPECT_EQ(End(), 0);
-  EXPECT_EQ(session_->output(), kFirstPrompt + "10\r\n" + kSecondPrompt + "1" + rub_out + "5\r\n" +
-                                    kThirdPrompt + "10\r\n5 in het 10-tallig stelsel is 5 in het 10-tallig\r\n" +
-                                    kDone + "\r\n");
+  EXPECT_EQ(session_->output(),
+            kFirstPrompt + "10\r\n" + kSecondPrompt + "1" + rub_out + "5\r\n" + kThirdPrompt +
+                "10\r\n5 in het 10-tallig stelsel is 5 in het 10-tallig\r\n" + kDone + "\r\n");
 }
 
 // Keys typed during the wait beyond the 16 that the keyboard holds: an Esc
@@ -598,9 +597,9 @@ TEST_F(BaseconvertTerminalTest, EscPastTheKeyBufferKeepsItsTiming) {
   TypeAndSee("10\r", kDone);
   session_->Type("\r");
   EXPECT_EQ(End(), 0);
-  EXPECT_EQ(session_->output(), kFirstPrompt + "10\r\n" + kSecondPrompt + keys + rub_outs + "\r\n" +
-                                    kThirdPrompt + "10\r\n in het 10-tallig stelsel is 0 in het 10-tallig\r\n" +
-                                    kDone + "\r\n");
+  EXPECT_EQ(session_->output(),
+            kFirstPrompt + "10\r\n" + kSecondPrompt + keys + rub_outs + "\r\n" + kThirdPrompt +
+                "10\r\n in het 10-tallig stelsel is 0 in het 10-tallig\r\n" + kDone + "\r\n");
 }
 
 // A terminal whose locale is not UTF-8 gets plain ASCII, "?" for the rest:
@@ -613,11 +612,13 @@ TEST_F(BaseconvertTerminalTest, TerminalWithoutUtf8GetsAscii) {
   PastTheWait("10");
   TypeAndSee("107\r", kThirdPrompt);
   TypeAndSee("200\r", kDone);
-  session_->Type("\xc2\x9b" "2J\x9b\r");
+  session_->Type(
+      "\xc2\x9b"
+      "2J\x9b\r");
   EXPECT_EQ(End(), 0);
   EXPECT_EQ(session_->output(), Dialogue("10", "107", "200") +
-                                    "107 in het 10-tallig stelsel is ? in het 200-tallig\r\n" + kDone +
-                                    "??2J?\r\n");
+                                    "107 in het 10-tallig stelsel is ? in het 200-tallig\r\n" +
+                                    kDone + "??2J?\r\n");
 }
 
 // After the terminal was given back on the way out, nothing takes raw mode
@@ -633,7 +634,8 @@ TEST_F(BaseconvertTerminalTest, NoRawModeAfterItWasGivenBack) {
   close(ends[1]);
   ASSERT_NE(session_->ReadUntil(kFirstPrompt).find(kFirstPrompt), std::string::npos);
   session_->Type("abc\r");
-  ASSERT_TRUE(Eventually([&] { return e2e::SameSettings(session_->Settings(), SettingsBefore()); }));
+  ASSERT_TRUE(
+      Eventually([&] { return e2e::SameSettings(session_->Settings(), SettingsBefore()); }));
   pid_t pid = session_->pid();
   ASSERT_TRUE(Eventually([&] { return ProcessState(pid) == "S"; }));
   session_->Signal(SIGCONT);
@@ -868,7 +870,8 @@ TEST(BaseconvertJobControlTest, StartedInTheBackgroundThenForeground) {
   ASSERT_TRUE(Eventually([&] { return ProcessState(shell.job()) == "S"; }));
   EXPECT_FALSE(IsRaw(shell.Settings()));
   shell.Do('f');
-  EXPECT_TRUE(Eventually([&] { return IsRaw(shell.Settings()); })) << "no raw mode in the foreground";
+  EXPECT_TRUE(Eventually([&] { return IsRaw(shell.Settings()); }))
+      << "no raw mode in the foreground";
   shell.Type("2\r");
   ASSERT_TRUE(shell.ReadUntil("2\r\n" + kSecondPrompt)) << shell.output();
   shell.Type("1010\r8\r");
