@@ -536,7 +536,8 @@ TEST_F(BaseconvertTerminalTest, IgnoredSignalsStayIgnored) {
                                 .cwd = dir_.path()});
   ASSERT_NE(session_->ReadUntil(kFirstPrompt).find(kFirstPrompt), std::string::npos);
   for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) session_->Signal(number);
-  TypeAndSee("2\r", kFirstPrompt + "2\r\n");
+  // The interrupt key sends the ignored signal: no break.
+  TypeAndSee(std::string("\x03") + "2\r", kFirstPrompt + "2\r\n");
   TypeAndSee("", kSecondPrompt);
   TypeAndSee("1010\r8\r", kDone);
   session_->Type("\r");
