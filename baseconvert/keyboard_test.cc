@@ -16,7 +16,7 @@ TEST(KeyboardTest, AtMostSixteenKeysAreHeld) {
     MemoryConsole console(std::string(1000, 'x'), style);
     StartKeyboard(console);
     WaitTakingKeys(1000);
-    EXPECT_EQ(console.bytes_taken(), static_cast<size_t>(kKeyBufferSize));
+    EXPECT_EQ(console.bytes_taken(), 16u);
     EXPECT_EQ(console.Now(), 1000u);
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(ReadKey(), 'x') << i;
     EXPECT_EQ(console.bytes_taken(), 1000u);

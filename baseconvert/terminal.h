@@ -1,9 +1,11 @@
 // The console device of a Linux process. When standard input is a terminal,
 // that terminal is the screen and the keyboard, in raw mode from Start to
 // Restore, and given back as found on every way out, signals and crashes
-// included; a stop gives it back too, and raw mode returns when the program
-// continues in the foreground. Otherwise the input bytes come from standard
-// input and the screen text goes to standard output.
+// included; a stop gives it back too. Whenever the program is in the
+// foreground and waits for a key, the terminal is raw; in the background it
+// is left alone. Signals that the parent ignored stay ignored. Otherwise the
+// input bytes come from standard input and the screen text goes to standard
+// output.
 //
 // The console device of a Windows process, in the same way: when standard
 // input is a console, its key events are the keyboard and it is the screen,

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "baseconvert/key_decoder.h"
 #include "baseconvert/reserved_signals.h"
 #include "baseconvert/terminal.h"
 #include "baseconvert/terminal_text.h"
@@ -44,22 +45,37 @@ constexpr int kEndingSignals[] = {
 // and raw mode comes back when the process continues in the foreground.
 constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
+// Whether the process may set the terminal's modes: a process in the
+// background that tries is stopped with SIGTTOU. A terminal that is not the
+// controlling one has no background.
+bool InForeground() {
+  pid_t foreground = tcgetpgrp(terminal_fd);
+  return foreground == -1 || foreground == getpgrp();
+}
+
+// From the background the terminal is left alone: it belongs to the job in
+// the foreground, and the shell has set its own modes there.
 void GiveBackTerminal(int when) {
   if (!raw_mode_on) return;
   raw_mode_on = 0;
-  tcsetattr(terminal_fd, when, &saved_settings);
+  if (InForeground()) tcsetattr(terminal_fd, when, &saved_settings);
 }
 
-// Only in the foreground: a process in the background that touches the
-// terminal is stopped, and enters raw mode when it is brought back.
-// A terminal that is not the controlling one has no background.
 void EnterRawMode(int when) {
-  if (!raw_mode_wanted) return;
-  pid_t foreground = tcgetpgrp(terminal_fd);
-  if (foreground != -1 && foreground != getpgrp()) return;
+  if (!raw_mode_wanted || !InForeground()) return;
   // Marked first: a signal from here on puts the saved settings back.
   raw_mode_on = 1;
   tcsetattr(terminal_fd, when, &raw_settings);
+}
+
+// The settings that raw mode changes; the line settings (speed, parity)
+// may read back otherwise than they were set.
+bool SameModes(const struct termios& a, const struct termios& b) {
+  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_lflag != b.c_lflag) return false;
+  for (int i = 0; i < NCCS; ++i) {
+    if (a.c_cc[i] != b.c_cc[i]) return false;
+  }
+  return true;
 }
 
 void OnEndingSignal(int number) {
@@ -124,6 +140,14 @@ void LetFailedWritesReturn() {
   Handle(SIGXFSZ, SIG_IGN, 0);
 }
 
+// A signal that the parent ignored stays ignored (nohup, a script's
+// background job), as the other programs keep it.
+void HandleUnlessIgnored(int number, void (*handler)(int), int flags) {
+  struct sigaction current {};
+  if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+  Handle(number, handler, flags);
+}
+
 // Raw mode as linenoise has it: no echo, no line editing, no flow control
 // (Ctrl-S and Ctrl-Q arrive as keys), no CR to LF translation, and bytes go
 // out unchanged. On the controlling terminal the interrupt key stays a
@@ -186,15 +210,17 @@ uint64_t MonotonicMilliseconds() {
   return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
 }
 
-timespec After(timespec start, long milliseconds) {
-  start.tv_sec += milliseconds / 1000;
-  start.tv_nsec += milliseconds % 1000 * 1000000;
-  if (start.tv_nsec >= 1000000000) {
-    start.tv_sec += 1;
-    start.tv_nsec -= 1000000000;
-  }
-  return start;
-}
+constexpr uint64_t kNoDeadline = UINT64_MAX;
+
+// How often a wait on a terminal with job control looks whether the process
+// was moved to the foreground or its modes were changed: a shell's fg sends
+// no SIGCONT to a job that runs in the background, and a process cannot be
+// told that it became the foreground.
+constexpr uint64_t kModeCheckMs = 100;
+
+// Stands in the input for a pause after an Esc that arrived during a wait
+// and was followed by nothing within the Esc timeout.
+constexpr int kPause = kTimedOut;
 
 class Terminal : public ConsoleDevice {
  public:
@@ -216,9 +242,14 @@ class Terminal : public ConsoleDevice {
   [[noreturn]] void Exit(int code) override { std::exit(code); }
 
  private:
-  int FetchBytes(int timeout_ms);
+  void KeepRawMode();
+  int WaitUntil(uint64_t deadline, bool for_input);
+  int FetchBytes(uint64_t deadline);
+  void Append(int value);
 
   bool on_terminal_ = false;
+  bool job_control_ = false;
+  bool utf8_ = true;
   int key_fd_ = STDIN_FILENO;
   int screen_fd_ = STDOUT_FILENO;
   bool screen_is_terminal_ = false;
@@ -227,17 +258,22 @@ class Terminal : public ConsoleDevice {
   // another session: here it is a byte, and marks the break when it arrives.
   bool interrupt_is_byte_ = false;
   unsigned char interrupt_key_ = 3;
-  // Bytes taken from the input but not read yet: a small fixed amount, the
-  // rest waits in the terminal's queue or the pipe.
-  unsigned char bytes_[128];
-  int bytes_next_ = 0;
-  int bytes_end_ = 0;
+  // The modes as the terminal reported them after raw mode was set.
+  struct termios raw_as_set_ {};
+  bool raw_as_set_known_ = false;
+  // Bytes taken from the input but not read yet, oldest first, with kPause
+  // where a pause followed an Esc: a fixed amount, the size of a terminal's
+  // own input queue; the rest waits there, or in the pipe.
+  static constexpr int kPendingSize = 4096;
+  int pending_[kPendingSize];
+  int pending_start_ = 0;
+  int pending_count_ = 0;
 };
 
 void Terminal::Start() {
   // SIGINT is the break key: its handler only sets the flag, which the
   // program examines after every key read and every transfer of output.
-  Handle(SIGINT, OnInterrupt, SA_RESTART);
+  HandleUnlessIgnored(SIGINT, OnInterrupt, SA_RESTART);
 
   LetFailedWritesReturn();
 
@@ -246,25 +282,30 @@ void Terminal::Start() {
   }
   if (terminal_fd < 0) {
     screen_is_terminal_ = isatty(STDOUT_FILENO);
+    utf8_ = LocaleIsUtf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
     return;
   }
   on_terminal_ = true;
   key_fd_ = terminal_fd;
   screen_fd_ = terminal_fd;
   screen_is_terminal_ = true;
+  utf8_ = LocaleIsUtf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
   if (saved_settings.c_cc[VINTR] != _POSIX_VDISABLE) interrupt_key_ = saved_settings.c_cc[VINTR];
   interrupt_is_byte_ = tcgetpgrp(terminal_fd) == -1;
+  job_control_ = !interrupt_is_byte_;
   raw_settings = RawSettings(saved_settings, !interrupt_is_byte_);
   raw_settings.c_cc[VINTR] = interrupt_key_;
-  for (int number : kEndingSignals) Handle(number, OnEndingSignal, static_cast<int>(SA_RESETHAND));
+  for (int number : kEndingSignals) {
+    HandleUnlessIgnored(number, OnEndingSignal, static_cast<int>(SA_RESETHAND));
+  }
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
-    Handle(number, OnEndingSignal, static_cast<int>(SA_RESETHAND));
+    HandleUnlessIgnored(number, OnEndingSignal, static_cast<int>(SA_RESETHAND));
   }
   HandleReservedSignals(OnEndingSignal);
-  for (int number : kStopSignals) Handle(number, OnStopSignal, SA_RESTART);
-  Handle(SIGCONT, OnContinue, SA_RESTART);
+  for (int number : kStopSignals) HandleUnlessIgnored(number, OnStopSignal, SA_RESTART);
+  HandleUnlessIgnored(SIGCONT, OnContinue, SA_RESTART);
   raw_mode_wanted = 1;
-  EnterRawMode(TCSADRAIN);
+  KeepRawMode();
 }
 
 void Terminal::Restore() {
@@ -272,55 +313,102 @@ void Terminal::Restore() {
   GiveBackTerminal(TCSADRAIN);
 }
 
-// Waits for input and takes what has arrived, at most sizeof bytes_. The
-// number of bytes taken, or kTimedOut, kInterrupted or kEndOfKeys.
-int Terminal::FetchBytes(int timeout_ms) {
-  // SIGINT is held back from the check of the flag until the wait has
-  // begun, so that it cannot slip in between and leave an endless wait
-  // unbroken. A wait with a timeout ends anyway.
-  sigset_t interrupt_only;
-  sigset_t before;
-  sigemptyset(&interrupt_only);
-  sigaddset(&interrupt_only, SIGINT);
-  sigprocmask(SIG_BLOCK, &interrupt_only, &before);
-  int ready = -1;
-  errno = EINTR;
-  if (!interrupt_signalled || timeout_ms >= 0) {
+// Raw mode whenever the process is in the foreground, however it got there
+// (fg sends SIGCONT only to a stopped job) and whatever the shell set after
+// a stop; in the background the terminal is left alone.
+void Terminal::KeepRawMode() {
+  if (!on_terminal_ || !raw_mode_wanted || !InForeground()) return;
+  struct termios now {};
+  if (raw_mode_on && raw_as_set_known_ && tcgetattr(terminal_fd, &now) == 0 &&
+      SameModes(now, raw_as_set_)) {
+    return;
+  }
+  EnterRawMode(TCSADRAIN);
+  raw_as_set_known_ = tcgetattr(terminal_fd, &raw_as_set_) == 0;
+}
+
+// Waits for input (or, when not `for_input`, for nothing) until `deadline`
+// on the monotonic clock, however often signals cut the wait short: 1 when
+// input is ready, kTimedOut, or kInterrupted once the break key was pressed
+// and there is no deadline.
+int Terminal::WaitUntil(uint64_t deadline, bool for_input) {
+  for (;;) {
+    KeepRawMode();
+    // In the background input is the foreground job's: not even waited for.
+    bool watch = for_input && (!job_control_ || InForeground());
+    uint64_t now = Now();
+    uint64_t left = deadline == kNoDeadline ? kNoDeadline : deadline > now ? deadline - now : 0;
+    if (job_control_ && left > kModeCheckMs) left = kModeCheckMs;
+    // SIGINT is held back from the check of the flag until the wait has
+    // begun, so that it cannot slip in between and leave an endless wait
+    // unbroken. A wait with a deadline ends anyway.
+    sigset_t interrupt_only;
+    sigset_t before;
+    sigemptyset(&interrupt_only);
+    sigaddset(&interrupt_only, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt_only, &before);
+    if (interrupt_signalled && deadline == kNoDeadline) {
+      sigprocmask(SIG_SETMASK, &before, nullptr);
+      return kInterrupted;
+    }
     sigset_t wait_mask = before;
     sigdelset(&wait_mask, SIGINT);
     struct pollfd request = {key_fd_, POLLIN, 0};
-    timespec limit = {timeout_ms / 1000, timeout_ms % 1000 * 1000000L};
-    ready = ppoll(&request, 1, timeout_ms < 0 ? nullptr : &limit, &wait_mask);
+    timespec limit = {static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000L};
+    int ready = ppoll(&request, watch ? 1 : 0, left == kNoDeadline ? nullptr : &limit, &wait_mask);
+    int saved_errno = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (ready > 0) return 1;
+    if (ready < 0 && saved_errno != EINTR) return 1;  // the read tells what failed
+    if (deadline != kNoDeadline && Now() >= deadline) return kTimedOut;
   }
-  int saved_errno = errno;
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-  errno = saved_errno;
-  if (ready < 0) return errno == EINTR ? kInterrupted : kEndOfKeys;
-  if (ready == 0) return kTimedOut;
-  ssize_t count = read(key_fd_, bytes_, sizeof bytes_);
-  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return kInterrupted;
-  if (count <= 0) return kEndOfKeys;
-  for (ssize_t i = 0; interrupt_is_byte_ && i < count; ++i) {
-    if (bytes_[i] == interrupt_key_) interrupt_signalled = 1;
+}
+
+void Terminal::Append(int value) {
+  pending_[(pending_start_ + pending_count_) % kPendingSize] = value;
+  ++pending_count_;
+}
+
+// Waits for input until `deadline` and takes what has arrived, as much as
+// there is room for. The number of bytes taken, or kTimedOut, kInterrupted
+// or kEndOfKeys.
+int Terminal::FetchBytes(uint64_t deadline) {
+  for (;;) {
+    int waited = WaitUntil(deadline, true);
+    if (waited != 1) return waited;
+    unsigned char bytes[128];
+    size_t room = static_cast<size_t>(kPendingSize - pending_count_);
+    ssize_t count = read(key_fd_, bytes, room < sizeof bytes ? room : sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    // Moved to the background between the wait and the read, with SIGTTIN
+    // ignored or in an orphaned process group.
+    if (count < 0 && errno == EIO && on_terminal_ && !InForeground()) continue;
+    if (count <= 0) return kEndOfKeys;
+    for (ssize_t i = 0; i < count; ++i) {
+      if (interrupt_is_byte_ && bytes[i] == interrupt_key_) interrupt_signalled = 1;
+      Append(bytes[i]);
+    }
+    return static_cast<int>(count);
   }
-  return static_cast<int>(count);
 }
 
 int Terminal::ReadByte(int timeout_ms) {
-  while (bytes_next_ == bytes_end_) {
-    if (keys_ended_) return kEndOfKeys;
-    int fetched = FetchBytes(timeout_ms);
-    if (fetched > 0) {
-      bytes_next_ = 0;
-      bytes_end_ = fetched;
-      break;
+  uint64_t deadline = timeout_ms < 0 ? kNoDeadline : Now() + static_cast<uint64_t>(timeout_ms);
+  for (;;) {
+    if (pending_count_ > 0) {
+      int value = pending_[pending_start_];
+      pending_start_ = (pending_start_ + 1) % kPendingSize;
+      --pending_count_;
+      if (value != kPause) return value;
+      if (timeout_ms >= 0) return kTimedOut;
+      continue;  // a pause means nothing to a read that waits for ever
     }
+    if (keys_ended_) return kEndOfKeys;
+    int fetched = FetchBytes(deadline);
+    if (fetched > 0) continue;
     if (fetched == kEndOfKeys) keys_ended_ = true;
-    // Other signals (a stop and continue, say) only cut the wait short.
-    if (fetched == kInterrupted && !interrupt_signalled) continue;
     return fetched;
   }
-  return bytes_[bytes_next_++];
 }
 
 bool Terminal::TakeBreak() {
@@ -330,23 +418,48 @@ bool Terminal::TakeBreak() {
 }
 
 void Terminal::DiscardInput() {
-  bytes_next_ = bytes_end_ = 0;
+  pending_start_ = pending_count_ = 0;
   if (on_terminal_) tcflush(terminal_fd, TCIFLUSH);
 }
 
 bool Terminal::PutOnScreen(std::string_view text) {
   if (!screen_is_terminal_) return WriteAll(screen_fd_, text.data(), text.size());
-  std::string shown = TerminalText(text);
+  std::string shown = TerminalText(text, utf8_);
   return WriteAll(screen_fd_, shown.data(), shown.size());
 }
 
-// Sleeps to a fixed deadline, so that signals on the way do not stretch it.
-// Keys typed meanwhile stay unread in the terminal, which does not echo them.
+// Waits to a fixed deadline, so that signals on the way do not stretch it.
+// While the keyboard's buffer is full, the keys typed meanwhile on a
+// terminal are still taken as they arrive, as far as there is room, so that
+// an Esc that nothing follows at once stays an Esc when it is read; they are
+// not echoed.
 void Terminal::Sleep(unsigned milliseconds) {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  timespec deadline = After(now, static_cast<long>(milliseconds));
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  uint64_t deadline = Now() + milliseconds;
+  if (!on_terminal_) {
+    WaitUntil(deadline, false);
+    return;
+  }
+  // An Esc may have come in with the keys that filled the buffer.
+  uint64_t pause_after_esc = kNoDeadline;
+  auto note_last = [&] {
+    int last = pending_[(pending_start_ + pending_count_ - 1) % kPendingSize];
+    pause_after_esc = last == kEsc ? Now() + kEscapeTimeoutMs : kNoDeadline;
+  };
+  if (pending_count_ > 0) note_last();
+  for (;;) {
+    if (keys_ended_ || pending_count_ == kPendingSize) {
+      WaitUntil(deadline, false);
+      return;
+    }
+    uint64_t until = pause_after_esc < deadline ? pause_after_esc : deadline;
+    int fetched = FetchBytes(until);
+    if (fetched == kEndOfKeys) keys_ended_ = true;
+    if (fetched == kTimedOut && until == pause_after_esc) {
+      Append(kPause);
+      pause_after_esc = kNoDeadline;
+    }
+    if (fetched == kTimedOut && until == deadline) return;
+    if (fetched > 0) note_last();
   }
 }
 

@@ -1,6 +1,8 @@
 #include "baseconvert/terminal_text.h"
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
 namespace baseconvert {
 namespace {
@@ -55,9 +57,39 @@ void AppendUtf8(std::string& text, char16_t symbol) {
   text += static_cast<char>(0x80 | (symbol & 0x3F));
 }
 
+// "UTF-8", "utf8", "UTF8" and the like, with the separators left out.
+bool NamesUtf8(const char* codeset, const char* end) {
+  const char wanted[] = "utf8";
+  size_t matched = 0;
+  for (const char* c = codeset; c != end; ++c) {
+    if (*c == '-' || *c == '_') continue;
+    char lower = *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c;
+    if (matched == 4 || lower != wanted[matched]) return false;
+    ++matched;
+  }
+  return matched == 4;
+}
+
 }  // namespace
 
-std::string TerminalText(std::string_view screen_text) {
+bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
+  const char* name = nullptr;
+  for (const char* value : {lc_all, lc_ctype, lang}) {
+    if (value != nullptr && *value != '\0') {
+      name = value;
+      break;
+    }
+  }
+  if (name == nullptr) return false;
+  // language_territory.codeset@modifier
+  const char* codeset = std::strchr(name, '.');
+  if (codeset == nullptr) return false;
+  ++codeset;
+  const char* end = std::strchr(codeset, '@');
+  return NamesUtf8(codeset, end != nullptr ? end : codeset + std::strlen(codeset));
+}
+
+std::string TerminalText(std::string_view screen_text, bool utf8) {
   std::string text;
   text.reserve(screen_text.size());
   for (char c : screen_text) {
@@ -66,6 +98,8 @@ std::string TerminalText(std::string_view screen_text) {
       text += c;
     } else if (symbol < 0x80) {
       text += static_cast<char>(symbol);
+    } else if (!utf8) {
+      text += '?';
     } else {
       AppendUtf8(text, symbol);
     }

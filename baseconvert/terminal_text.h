@@ -5,6 +5,10 @@
 // sequences), while the PC shows it as a character of its code page 437: it
 // goes out as that character in UTF-8 (a smiley for 1, an arrow for 27, a
 // house for 127, "é" for 130), so it takes one column like any character.
+// A terminal whose locale is not UTF-8 gets plain ASCII: the characters 32
+// to 126 and the four codes that act, and "?" for every other code, which
+// such a terminal might take as a command (128 to 159 are C1 controls on an
+// 8-bit terminal) or show as another character.
 #pragma once
 
 #include <string>
@@ -12,6 +16,11 @@
 
 namespace baseconvert {
 
-std::string TerminalText(std::string_view screen_text);
+std::string TerminalText(std::string_view screen_text, bool utf8);
+
+// Whether a terminal program's locale is UTF-8, from the values of LC_ALL,
+// LC_CTYPE and LANG (null when unset): the first that is set and not empty
+// counts; none at all is the C locale, which is ASCII.
+bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang);
 
 }  // namespace baseconvert

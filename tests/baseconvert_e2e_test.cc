@@ -3,14 +3,20 @@
 // terminal as it found it on every way out.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +41,10 @@ using e2e::kThirdPrompt;
 const std::string kWorkedResult = "1010 in het 2-tallig stelsel is 12 in het 8-tallig\r\n";
 
 std::string Program() { return e2e::ProgramPath("baseconvert"); }
+
+// The terminals of these tests show UTF-8, whatever the machine's locale;
+// one test sets another for its program.
+const int kUtf8Locale = setenv("LC_ALL", "C.UTF-8", 1);
 
 Outcome Converse(const std::string& input) {
   Launch launch;
@@ -98,6 +108,18 @@ std::string ProcessState(pid_t pid) {
   std::string text = test_support::ReadAll("/proc/" + std::to_string(pid) + "/stat");
   size_t end_of_name = text.rfind(')');
   return end_of_name == std::string::npos ? "" : text.substr(end_of_name + 2, 1);
+}
+
+// Whether `number` waits to be delivered to the process.
+bool SignalPending(pid_t pid, int number) {
+  std::string text = test_support::ReadAll("/proc/" + std::to_string(pid) + "/status");
+  for (const char* field : {"\nSigPnd:", "\nShdPnd:"}) {
+    size_t at = text.find(field);
+    if (at == std::string::npos) continue;
+    unsigned long long mask = std::stoull(text.substr(at + std::strlen(field)), nullptr, 16);
+    if ((mask >> (number - 1) & 1) != 0) return true;
+  }
+  return false;
 }
 
 // ---- Through pipes ----
@@ -178,6 +200,46 @@ TEST(BaseconvertPipeTest, ResultBytesPassUnchanged) {
                                "-tallig\r\n" + kDone + "\xc2\x9b\r\n");
     EXPECT_EQ(outcome.exit_code, 0);
   }
+}
+
+// A signal that the parent ignored (a script's background job, nohup) stays
+// ignored: the interrupt signal is no break then.
+TEST(BaseconvertPipeTest, IgnoredInterruptStaysIgnored) {
+  int in[2];
+  int out[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  std::string program = Program();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    signal(SIGINT, SIG_IGN);
+    execl(program.c_str(), program.c_str(), nullptr);
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  std::string shown;
+  char buffer[4096];
+  while (shown.find(kFirstPrompt) == std::string::npos) {
+    ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    shown.append(buffer, static_cast<size_t>(n));
+  }
+  ASSERT_EQ(shown, kFirstPrompt);
+  kill(pid, SIGINT);
+  std::string input = "2\n1010\n8\n\n";
+  ASSERT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(in[1]);
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+    shown.append(buffer, static_cast<size_t>(n));
+  }
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(shown, Dialogue("2", "1010", "8") + kWorkedResult + kDone + "\r\n");
 }
 
 // ---- On a terminal ----
@@ -466,6 +528,145 @@ TEST_F(BaseconvertTerminalTest, RefusedReportLeavesTheExitCode) {
   }
 }
 
+// Signals that the parent ignored stay ignored at a terminal too; the
+// dialogue goes on.
+TEST_F(BaseconvertTerminalTest, IgnoredSignalsStayIgnored) {
+  session_ = std::make_unique<PtySession>(
+      "/bin/sh", e2e::PtyLaunch{.args = {"-c", "trap '' HUP INT QUIT TERM; exec \"$0\"", Program()},
+                                .cwd = dir_.path()});
+  ASSERT_NE(session_->ReadUntil(kFirstPrompt).find(kFirstPrompt), std::string::npos);
+  for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) session_->Signal(number);
+  // The interrupt key sends the ignored signal: no break.
+  TypeAndSee(std::string("\x03") + "2\r", kFirstPrompt + "2\r\n");
+  TypeAndSee("", kSecondPrompt);
+  TypeAndSee("1010\r8\r", kDone);
+  session_->Type("\r");
+  EXPECT_EQ(End(), 0);
+  EXPECT_EQ(session_->output(), Dialogue("2", "1010", "8") + kWorkedResult + kDone + "\r\n");
+}
+
+// Stopped and continued over and over, as a CPU limiter does it: the wait
+// and the Esc decision still end at their time, not started anew by each
+// interruption.
+TEST_F(BaseconvertTerminalTest, WaitsKeepTheirDeadlineUnderStopsAndContinues) {
+  const std::string rub_out = "\b \b";
+  Start();
+  TypeAndSee("10\r", kFirstPrompt + "10\r\n");
+  std::atomic<bool> cycling{true};
+  pid_t pid = session_->pid();
+  // Running for less than the Esc timeout at a time.
+  std::thread limiter([&] {
+    while (cycling) {
+      kill(pid, SIGSTOP);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      kill(pid, SIGCONT);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+  });
+  std::string shown = session_->ReadUntil(kSecondPrompt, 20000);
+  bool second_prompt = shown.find(kSecondPrompt) != std::string::npos;
+  if (second_prompt) {
+    session_->Type("1\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    session_->Type("5\r");
+    session_->ReadUntil(kThirdPrompt, 20000);
+  }
+  cycling = false;
+  limiter.join();
+  kill(pid, SIGCONT);
+  ASSERT_TRUE(second_prompt) << "the wait did not end";
+  TypeAndSee("10\r", kDone);
+  session_->Type("\r");
+  EXPECT_EQ(End(), 0);
+  EXPECT_EQ(session_->output(),
+            kFirstPrompt + "10\r\n" + kSecondPrompt + "1" + rub_out + "5\r\n" + kThirdPrompt +
+                "10\r\n5 in het 10-tallig stelsel is 5 in het 10-tallig\r\n" + kDone + "\r\n");
+}
+
+// Keys typed during the wait beyond the 16 that the keyboard holds: an Esc
+// among them still clears the line, and the Enter 200 ms later ends it.
+TEST_F(BaseconvertTerminalTest, EscPastTheKeyBufferKeepsItsTiming) {
+  const std::string keys = "1234567890123456";
+  Start();
+  TypeAndSee("10\r", kFirstPrompt + "10\r\n");
+  session_->Type(keys + "\x1b");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  session_->Type("\r");
+  std::string rub_outs;
+  for (size_t i = 0; i < keys.size(); ++i) rub_outs += "\b \b";
+  TypeAndSee("", kSecondPrompt + keys + rub_outs + "\r\n" + kThirdPrompt);
+  TypeAndSee("10\r", kDone);
+  session_->Type("\r");
+  EXPECT_EQ(End(), 0);
+  EXPECT_EQ(session_->output(),
+            kFirstPrompt + "10\r\n" + kSecondPrompt + keys + rub_outs + "\r\n" + kThirdPrompt +
+                "10\r\n in het 10-tallig stelsel is 0 in het 10-tallig\r\n" + kDone + "\r\n");
+}
+
+// A terminal whose locale is not UTF-8 gets plain ASCII, "?" for the rest:
+// a result digit of code 155 (CSI on an 8-bit terminal) and typed UTF-8.
+TEST_F(BaseconvertTerminalTest, TerminalWithoutUtf8GetsAscii) {
+  session_ = std::make_unique<PtySession>(
+      "/usr/bin/env",
+      e2e::PtyLaunch{.args = {"LANG=C.UTF-8", "LC_ALL=C", Program()}, .cwd = dir_.path()});
+  ASSERT_NE(session_->ReadUntil(kFirstPrompt).find(kFirstPrompt), std::string::npos);
+  PastTheWait("10");
+  TypeAndSee("107\r", kThirdPrompt);
+  TypeAndSee("200\r", kDone);
+  session_->Type(
+      "\xc2\x9b"
+      "2J\x9b\r");
+  EXPECT_EQ(End(), 0);
+  EXPECT_EQ(session_->output(), Dialogue("10", "107", "200") +
+                                    "107 in het 10-tallig stelsel is ? in het 200-tallig\r\n" +
+                                    kDone + "??2J?\r\n");
+}
+
+// After the terminal was given back on the way out, nothing takes raw mode
+// again: not a SIGCONT while the report waits for a full standard output.
+TEST_F(BaseconvertTerminalTest, NoRawModeAfterItWasGivenBack) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+  std::string fill(4096, 'x');
+  while (write(ends[1], fill.data(), fill.size()) > 0) {
+  }
+  session_ = std::make_unique<PtySession>(
+      Program(), PtyLaunch{.args = {}, .cwd = dir_.path(), .standard_output = ends[1]});
+  close(ends[1]);
+  ASSERT_NE(session_->ReadUntil(kFirstPrompt).find(kFirstPrompt), std::string::npos);
+  session_->Type("abc\r");
+  ASSERT_TRUE(
+      Eventually([&] { return e2e::SameSettings(session_->Settings(), SettingsBefore()); }));
+  pid_t pid = session_->pid();
+  ASSERT_TRUE(Eventually([&] { return ProcessState(pid) == "S"; }));
+  session_->Signal(SIGCONT);
+  ASSERT_TRUE(Eventually([&] { return !SignalPending(pid, SIGCONT) && ProcessState(pid) == "S"; }));
+  close(ends[0]);  // the report's write fails now, and the program ends
+  EXPECT_EQ(End(), 106);
+  EXPECT_EQ(session_->output(), kFirstPrompt + "abc\r\n");
+}
+
+// In an orphaned process group (a session of its own here) the kernel
+// discards a stop signal: the program goes on, in raw mode.
+TEST_F(BaseconvertTerminalTest, DiscardedStopLeavesRawMode) {
+  Start();
+  const char* typed[] = {"1", "0", "\r"};
+  int i = 0;
+  for (int number : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE(strsignal(number));
+    session_->Signal(number);
+    std::string so_far = kFirstPrompt + std::string("10").substr(0, static_cast<size_t>(i));
+    TypeAndSee(typed[i], i < 2 ? so_far + typed[i] : kFirstPrompt + "10\r\n");
+    ++i;
+    EXPECT_NE(ProcessState(session_->pid()), "T");
+    EXPECT_TRUE(IsRaw(session_->Settings()));
+  }
+  TypeAndSee("", kSecondPrompt);
+  TypeAndSee("7\r10\r", kDone);
+  session_->Type("\r");
+  EXPECT_EQ(End(), 0);
+}
+
 // ---- Job control, from an interactive shell ----
 
 // baseconvert in the foreground of an interactive sh on a terminal. A stop
@@ -516,6 +717,218 @@ TEST(BaseconvertJobControlTest, StopAndContinueFromAnInteractiveShell) {
   shell.Type("exit\n");
   EXPECT_EQ(shell.Wait(), 0);
   EXPECT_EQ(dir.Read("err"), "");
+}
+
+// A shell's part in job control, in a process of its own that leads a
+// session on a pseudo-terminal: it starts the program in a process group of
+// its own, in the foreground or in the background, and on command moves the
+// foreground ('f' to the program, 'b' back to itself) or sets its own modes
+// again ('n'), as a shell does for fg, bg and a stopped job. It sends no
+// signal: the test sends them.
+class JobShell {
+ public:
+  JobShell(const std::string& program, bool foreground) {
+    pty_.UntranslatedOutput();
+    int commands[2];
+    int replies[2];
+    int errors[2];
+    if (pipe2(commands, O_CLOEXEC) != 0 || pipe2(replies, O_CLOEXEC) != 0 ||
+        pipe2(errors, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe");
+    }
+    shell_ = fork();
+    if (shell_ == 0) {
+      close(commands[1]);
+      close(replies[0]);
+      close(errors[0]);
+      int terminal = pty_.terminal();
+      setsid();
+      ioctl(terminal, TIOCSCTTY, 0);
+      // A shell moves the foreground from the background too.
+      signal(SIGTTOU, SIG_IGN);
+      struct termios normal {};
+      tcgetattr(terminal, &normal);
+      pid_t job = fork();
+      if (job == 0) {
+        setpgid(0, 0);
+        if (foreground) tcsetpgrp(terminal, getpid());
+        signal(SIGTTOU, SIG_DFL);
+        dup2(terminal, 0);
+        dup2(terminal, 1);
+        dup2(errors[1], 2);
+        execl(program.c_str(), program.c_str(), nullptr);
+        _exit(127);
+      }
+      setpgid(job, job);
+      if (foreground) tcsetpgrp(terminal, job);
+      write(replies[1], &job, sizeof job);
+      char command;
+      while (read(commands[0], &command, 1) == 1) {
+        if (command == 'f') tcsetpgrp(terminal, job);
+        if (command == 'b') tcsetpgrp(terminal, getpgrp());
+        if (command == 'n') tcsetattr(terminal, TCSADRAIN, &normal);
+        if (command == 'w') {
+          int status = 0;
+          waitpid(job, &status, 0);
+          write(replies[1], &status, sizeof status);
+          _exit(0);
+        }
+        write(replies[1], &command, 1);
+      }
+      kill(job, SIGKILL);
+      _exit(0);
+    }
+    close(commands[0]);
+    close(replies[1]);
+    close(errors[1]);
+    commands_ = commands[1];
+    replies_ = replies[0];
+    errors_ = errors[0];
+    if (read(replies_, &job_, sizeof job_) != sizeof job_) throw std::runtime_error("job");
+    fcntl(pty_.master(), F_SETFL, fcntl(pty_.master(), F_GETFL) | O_NONBLOCK);
+  }
+  ~JobShell() {
+    kill(job_, SIGKILL);
+    close(commands_);
+    waitpid(shell_, nullptr, 0);
+    close(replies_);
+    close(errors_);
+  }
+
+  // Carries out `command` and waits until it is done.
+  void Do(char command) {
+    char done = 0;
+    ASSERT_EQ(write(commands_, &command, 1), 1);
+    ASSERT_EQ(read(replies_, &done, 1), 1);
+  }
+  // The program's exit code once it has ended, -1 after a signal.
+  int Wait() {
+    char command = 'w';
+    int status = 0;
+    if (write(commands_, &command, 1) != 1) return -2;
+    struct pollfd request = {replies_, POLLIN, 0};
+    if (poll(&request, 1, 20000) <= 0) kill(job_, SIGKILL);
+    if (read(replies_, &status, sizeof status) != sizeof status) return -2;
+    waitpid(shell_, nullptr, 0);
+    shell_ = -1;
+    ReadFor(100);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void Type(std::string_view keys) { pty_.Type(keys); }
+  // Reads until `needle` has appeared in all output read so far.
+  bool ReadUntil(std::string_view needle, int timeout_ms = 15000) {
+    return Eventually(
+        [&] {
+          ReadFor(0);
+          return output_.find(needle) != std::string::npos;
+        },
+        timeout_ms);
+  }
+  void ReadFor(int timeout_ms) {
+    struct pollfd request = {pty_.master(), POLLIN, 0};
+    char buffer[4096];
+    while (poll(&request, 1, timeout_ms) > 0) {
+      ssize_t n = read(pty_.master(), buffer, sizeof buffer);
+      if (n <= 0) break;
+      output_.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  struct termios Settings() const {
+    struct termios settings {};
+    tcgetattr(pty_.terminal(), &settings);
+    return settings;
+  }
+  std::string ErrorOutput() const {
+    std::string text;
+    char buffer[4096];
+    fcntl(errors_, F_SETFL, fcntl(errors_, F_GETFL) | O_NONBLOCK);
+    for (ssize_t n; (n = read(errors_, buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+  }
+  pid_t job() const { return job_; }
+  const std::string& output() const { return output_; }
+
+ private:
+  test_support::PtyPair pty_;
+  pid_t shell_ = -1;
+  pid_t job_ = -1;
+  int commands_ = -1;
+  int replies_ = -1;
+  int errors_ = -1;
+  std::string output_;
+};
+
+// Started in the background (`baseconvert &`), the program leaves the
+// terminal alone; brought to the foreground without a SIGCONT, as fg does
+// for a job that runs, it takes raw mode and the dialogue works.
+TEST(BaseconvertJobControlTest, StartedInTheBackgroundThenForeground) {
+  JobShell shell(Program(), false);
+  ASSERT_TRUE(shell.ReadUntil(kFirstPrompt));
+  const struct termios normal = shell.Settings();
+  ASSERT_FALSE(IsRaw(normal));
+  ASSERT_TRUE(Eventually([&] { return ProcessState(shell.job()) == "S"; }));
+  EXPECT_FALSE(IsRaw(shell.Settings()));
+  shell.Do('f');
+  EXPECT_TRUE(Eventually([&] { return IsRaw(shell.Settings()); }))
+      << "no raw mode in the foreground";
+  shell.Type("2\r");
+  ASSERT_TRUE(shell.ReadUntil("2\r\n" + kSecondPrompt)) << shell.output();
+  shell.Type("1010\r8\r");
+  ASSERT_TRUE(shell.ReadUntil(kDone)) << shell.output();
+  shell.Type("\r");
+  EXPECT_EQ(shell.Wait(), 0);
+  EXPECT_EQ(shell.output(), Dialogue("2", "1010", "8") + kWorkedResult + kDone + "\r\n");
+  EXPECT_TRUE(e2e::SameSettings(shell.Settings(), normal));
+  EXPECT_EQ(shell.ErrorOutput(), "");
+}
+
+// Stopped from outside, continued in the background (bg), where it must not
+// touch the terminal, then moved to the foreground without a SIGCONT (fg):
+// raw mode comes back and the dialogue goes on where it was. A SIGCONT after
+// the shell set its own modes in the foreground brings raw mode back too.
+TEST(BaseconvertJobControlTest, StopBackgroundForeground) {
+  JobShell shell(Program(), true);
+  ASSERT_TRUE(shell.ReadUntil(kFirstPrompt));
+  ASSERT_TRUE(Eventually([&] { return IsRaw(shell.Settings()); }));
+  pid_t job = shell.job();
+  struct Case {
+    int stop;
+    std::string key, echo;
+  } cases[] = {{SIGSTOP, "1", "1"}, {SIGTSTP, "0", "0"}, {SIGSTOP, "\r", "\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.stop));
+    kill(job, c.stop);
+    ASSERT_TRUE(Eventually([&] { return ProcessState(job) == "T"; }));
+    shell.Do('b');
+    shell.Do('n');
+    kill(job, SIGCONT);
+    ASSERT_TRUE(Eventually([&] { return ProcessState(job) != "T"; }));
+    // Some turns of its waits in the background: it stays running, and
+    // leaves the terminal as the shell set it.
+    shell.ReadFor(300);
+    EXPECT_NE(ProcessState(job), "T") << "stopped in the background";
+    EXPECT_FALSE(IsRaw(shell.Settings()));
+    shell.Do('f');
+    EXPECT_TRUE(Eventually([&] { return IsRaw(shell.Settings()); })) << "no raw mode after fg";
+    std::string before = shell.output();
+    shell.Type(c.key);
+    ASSERT_TRUE(shell.ReadUntil(before + c.echo)) << shell.output();
+  }
+  ASSERT_TRUE(shell.ReadUntil(kSecondPrompt));
+  shell.Do('n');
+  ASSERT_FALSE(IsRaw(shell.Settings()));
+  kill(job, SIGCONT);
+  EXPECT_TRUE(Eventually([&] { return IsRaw(shell.Settings()); })) << "no raw mode after SIGCONT";
+  shell.Type("1010\r2\r");
+  ASSERT_TRUE(shell.ReadUntil(kDone)) << shell.output();
+  shell.Type("\r");
+  EXPECT_EQ(shell.Wait(), 0);
+  EXPECT_EQ(shell.output(), Dialogue("10", "1010", "2") +
+                                "1010 in het 10-tallig stelsel is 1111110010 in het 2-tallig\r\n" +
+                                kDone + "\r\n");
+  EXPECT_EQ(shell.ErrorOutput(), "");
 }
 
 }  // namespace
