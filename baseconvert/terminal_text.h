@@ -14,4 +14,9 @@ namespace baseconvert {
 
 std::string TerminalText(std::string_view screen_text);
 
+// The same characters in UTF-16, for a console that takes Unicode text (the
+// Windows console): whatever that console makes of control codes, none
+// reaches it but BEL, BS, CR and LF.
+std::u16string ConsoleText(std::string_view screen_text);
+
 }  // namespace baseconvert
