@@ -220,6 +220,34 @@ class ConsoleTest(unittest.TestCase):
         self.assertEqual(run.Wait(), 1)
 
 
+    # Ctrl-C ends each program through the console's default handling: no
+    # report, no exit sequence. Windows gives the caller the system's code
+    # for it (0xC000013A); Wine gives 0.
+    def testCtrlCEndsThroughTheConsole(self):
+        for program, shown in [("commentmeter", "welk programma is te beoordelen : "),
+                               ("numbertables", "153\r\n370\r\n371\r\n407\r\n"),
+                               ("primefactors", "Type nu a in : ")]:
+            run = WineConsole(program, self.dir)
+            self.assertTrue(run.ReadUntil(shown).endswith(shown), program)
+            run.ReadFor(0.5)
+            os.write(run.fd, b"\x03")
+            self.assertEqual(run.Wait(), 0, program)
+            self.assertTrue(Shown(run.output).endswith(shown), program)
+
+    # With the terminal's suspend key turned off, Ctrl-Z then Enter ends the
+    # console's input, as on Windows.
+    def testCtrlZThenEnterEndsTheInput(self):
+        run = WineConsole("primefactors", self.dir)
+        run.ReadUntil("Type nu a in : ")
+        settings = termios.tcgetattr(run.fd)
+        settings[6][termios.VSUSP] = b"\x00"
+        termios.tcsetattr(run.fd, termios.TCSANOW, settings)
+        run.Type("7\r")
+        run.ReadUntil(" 7\r\nType nu a in : ")
+        run.Type("\x1a\r")
+        self.assertEqual(run.Wait(), 0)
+        self.assertEqual(Shown(run.output), "Type nu a in : 7\r\n 7\r\nType nu a in : ^Z\r\n")
+
     # A name with a letter beyond ASCII reaches the file system as typed:
     # the console delivers it in its input code page (code page 437 here,
     # in which the "\u00e9" of the name is byte 130). The report is as for
