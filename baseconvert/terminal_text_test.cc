@@ -46,7 +46,7 @@ TEST(TerminalTextTest, ConsoleTextIsThePcCharacters) {
     std::u16string shown;
   } cases[] = {
       {"ab\a\b\r\n~", u"ab\a\b\r\n~"},
-      {"\x1b" "c", u"\u2190c"},
+      {"\033c", u"\u2190c"},
       {"\x01\x02\x0c\x1f\x7f", u"\u263A\u263B\u2640\u25BC\u2302"},
       {std::string_view("\x00\x09", 2), u" \u25CB"},
       {"\x82\x9b\xff", u"\u00E9\u00A2\u00A0"},

@@ -221,8 +221,8 @@ int WindowsConsole::FetchBytes(int timeout_ms) {
       SetEvent(want_bytes_);
     }
     HANDLE handles[] = {break_event, have_bytes_};
-    DWORD ready = WaitForMultipleObjects(2, handles, FALSE,
-                                         timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms));
+    DWORD ready = WaitForMultipleObjects(
+        2, handles, FALSE, timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms));
     if (ready == WAIT_OBJECT_0) return kInterrupted;
     if (ready == WAIT_TIMEOUT) return kTimedOut;
     reading_ = false;

@@ -108,7 +108,7 @@ TEST(CommentmeterWin32Test, DeviceNames) {
       EXPECT_EQ(outcome.out, kEmptySourceReport);
       EXPECT_EQ(outcome.exit_code, 0);
     } else {
-      ExpectFailure(outcome, error == ERROR_FILE_NOT_FOUND   ? "File not found"
+      ExpectFailure(outcome, error == ERROR_FILE_NOT_FOUND  ? "File not found"
                              : error == ERROR_ACCESS_DENIED ? "File access denied"
                                                             : "I/O error " + std::to_string(error));
     }
