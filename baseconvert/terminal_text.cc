@@ -89,19 +89,27 @@ bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang) {
   return NamesUtf8(codeset, end != nullptr ? end : codeset + std::strlen(codeset));
 }
 
+std::u16string ConsoleText(std::string_view screen_text) {
+  std::u16string text;
+  text.reserve(screen_text.size());
+  for (char c : screen_text) {
+    auto code = static_cast<unsigned char>(c);
+    char16_t symbol = SymbolOf(code);
+    text += symbol == 0 ? static_cast<char16_t>(code) : symbol;
+  }
+  return text;
+}
+
 std::string TerminalText(std::string_view screen_text, bool utf8) {
   std::string text;
   text.reserve(screen_text.size());
-  for (char c : screen_text) {
-    char16_t symbol = SymbolOf(static_cast<unsigned char>(c));
-    if (symbol == 0) {
-      text += c;
-    } else if (symbol < 0x80) {
-      text += static_cast<char>(symbol);
+  for (char16_t character : ConsoleText(screen_text)) {
+    if (character < 0x80) {
+      text += static_cast<char>(character);
     } else if (!utf8) {
       text += '?';
     } else {
-      AppendUtf8(text, symbol);
+      AppendUtf8(text, character);
     }
   }
   return text;

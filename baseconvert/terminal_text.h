@@ -23,4 +23,14 @@ std::string TerminalText(std::string_view screen_text, bool utf8);
 // counts; none at all is the C locale, which is ASCII.
 bool LocaleIsUtf8(const char* lc_all, const char* lc_ctype, const char* lang);
 
+// The same characters in UTF-16, for a console that takes Unicode text (the
+// Windows console): whatever that console makes of control codes, none
+// reaches it but BEL, BS, CR and LF.
+std::u16string ConsoleText(std::string_view screen_text);
+
+// The same characters in UTF-16, for a console that takes Unicode text (the
+// Windows console): whatever that console makes of control codes, none
+// reaches it but BEL, BS, CR and LF.
+std::u16string ConsoleText(std::string_view screen_text);
+
 }  // namespace baseconvert

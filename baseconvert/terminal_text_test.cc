@@ -128,5 +128,29 @@ TEST(TerminalTextTest, LocaleIsUtf8) {
   }
 }
 
+// For a console that takes UTF-16: every code shows as the PC's character
+// for it, except the four that act on the screen.
+TEST(TerminalTextTest, ConsoleTextIsThePcCharacters) {
+  struct Case {
+    std::string_view bytes;
+    std::u16string shown;
+  } cases[] = {
+      {"ab\a\b\r\n~", u"ab\a\b\r\n~"},
+      {"\033c", u"\u2190c"},
+      {"\x01\x02\x0c\x1f\x7f", u"\u263A\u263B\u2640\u25BC\u2302"},
+      {std::string_view("\x00\x09", 2), u" \u25CB"},
+      {"\x82\x9b\xff", u"\u00E9\u00A2\u00A0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ConsoleText(c.bytes), c.shown) << c.bytes;
+  // One character for each byte, and nothing else below 32 but the four.
+  for (int code = 0; code < 256; ++code) {
+    std::u16string shown = ConsoleText(std::string(1, static_cast<char>(code)));
+    ASSERT_EQ(shown.size(), 1u) << code;
+    bool acts = code == 7 || code == 8 || code == 10 || code == 13;
+    EXPECT_EQ(shown[0] < 32 || shown[0] == 127 || (shown[0] >= 128 && shown[0] < 160), acts)
+        << code;
+  }
+}
+
 }  // namespace
 }  // namespace baseconvert

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "baseconvert/terminal.h"
+#include "baseconvert/terminal_text.h"
 
 namespace baseconvert {
 namespace {
 
-// The PC's code page: bytes 128 to 255 show as its symbols on the screen,
-// and typed characters arrive in it.
+// The PC's code page: typed characters arrive in it. The screen shows its
+// characters too, written as UTF-16 (terminal_text.h).
 constexpr UINT kPcCodePage = 437;
 
 // Set by the console control handler, which runs on a thread of its own.
@@ -23,7 +24,6 @@ HANDLE console_screen = INVALID_HANDLE_VALUE;
 DWORD saved_input_mode = 0;
 DWORD saved_screen_mode = 0;
 UINT saved_input_code_page = 0;
-UINT saved_output_code_page = 0;
 volatile LONG console_taken = 0;
 
 void GiveBackConsole() {
@@ -31,7 +31,6 @@ void GiveBackConsole() {
   if (console_input != INVALID_HANDLE_VALUE) SetConsoleMode(console_input, saved_input_mode);
   SetConsoleMode(console_screen, saved_screen_mode);
   if (saved_input_code_page != 0) SetConsoleCP(saved_input_code_page);
-  if (saved_output_code_page != 0) SetConsoleOutputCP(saved_output_code_page);
 }
 
 // Ctrl-C and Ctrl-Break are the break key: seen at once however many keys
@@ -75,9 +74,6 @@ bool IsModifier(WORD key) {
          key == VK_NUMLOCK || key == VK_SCROLL || key == VK_LWIN || key == VK_RWIN;
 }
 
-// How long a wait for a pipe sleeps between two looks.
-constexpr DWORD kPipePollMs = 2;
-
 class WindowsConsole : public ConsoleDevice {
  public:
   int ReadByte(int timeout_ms) override;
@@ -98,13 +94,12 @@ class WindowsConsole : public ConsoleDevice {
  private:
   int ReadKeyEvent(int timeout_ms);
   int FetchBytes(int timeout_ms);
-  bool WaitForPipe(int timeout_ms);
+  static DWORD WINAPI ReadAhead(void* console);
 
   // Keys from the console's key events; the screen on the console.
   bool on_console_ = false;
   bool screen_on_console_ = false;
   HANDLE input_ = INVALID_HANDLE_VALUE;
-  bool input_is_pipe_ = false;
   bool keys_ended_ = false;
   // A key held down repeats its character.
   int repeated_ = 0;
@@ -114,6 +109,16 @@ class WindowsConsole : public ConsoleDevice {
   unsigned char bytes_[128];
   int bytes_next_ = 0;
   int bytes_end_ = 0;
+  // A pipe or device cannot be waited for with a time limit (a pipe that
+  // Wine has from the host cannot even be peeked), so a thread of its own
+  // reads it: bytes_ belongs to that thread from `want_bytes_` until
+  // `have_bytes_`, and then to the reads again, with `fetched_` bytes in it
+  // (0 at the end of the input).
+  HANDLE reader_ = nullptr;
+  HANDLE want_bytes_ = nullptr;
+  HANDLE have_bytes_ = nullptr;
+  bool reading_ = false;
+  DWORD fetched_ = 0;
 };
 
 // Windows text files end their lines in CR LF.
@@ -130,12 +135,17 @@ void WindowsConsole::Start() {
   break_event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   SetConsoleCtrlHandler(OnControl, TRUE);
   input_ = GetStdHandle(STD_INPUT_HANDLE);
-  input_is_pipe_ = GetFileType(input_) == FILE_TYPE_PIPE;
   DWORD mode = 0;
-  if (GetConsoleMode(input_, &mode)) {
+  on_console_ = GetConsoleMode(input_, &mode) != 0;
+  // A disk file always has its next bytes at hand.
+  if (!on_console_ && GetFileType(input_) != FILE_TYPE_DISK) {
+    want_bytes_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    have_bytes_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    reader_ = CreateThread(nullptr, 0, ReadAhead, this, 0, nullptr);
+  }
+  if (on_console_) {
     // The console is the keyboard and the screen, also when standard
     // output goes elsewhere.
-    on_console_ = true;
     console_input = input_;
     saved_input_mode = mode;
     saved_input_code_page = GetConsoleCP();
@@ -150,12 +160,10 @@ void WindowsConsole::Start() {
   }
   screen_on_console_ = true;
   GetConsoleMode(console_screen, &saved_screen_mode);
-  saved_output_code_page = GetConsoleOutputCP();
   SetUnhandledExceptionFilter(OnCrash);
   std::signal(SIGABRT, OnAbort);
   // Marked first: from here on every way out puts the saved state back.
   InterlockedExchange(&console_taken, 1);
-  SetConsoleOutputCP(kPcCodePage);
   // BEL, BS, CR and LF act on the screen.
   SetConsoleMode(console_screen, ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
   if (!on_console_) return;
@@ -201,28 +209,38 @@ int WindowsConsole::ReadKeyEvent(int timeout_ms) {
   }
 }
 
-// An anonymous pipe cannot be waited for; it is looked at until bytes
-// arrive, the writer goes, the time is up or the break key is pressed.
-bool WindowsConsole::WaitForPipe(int timeout_ms) {
-  uint64_t deadline = GetTickCount64() + static_cast<uint64_t>(timeout_ms < 0 ? 0 : timeout_ms);
+// Reads one block whenever the reads want one, until the input ends. The
+// process ends with the thread still waiting in ReadFile or for the reads.
+DWORD WINAPI WindowsConsole::ReadAhead(void* console) {
+  auto* self = static_cast<WindowsConsole*>(console);
   for (;;) {
-    DWORD available = 0;
-    if (!PeekNamedPipe(input_, nullptr, 0, nullptr, &available, nullptr) || available > 0) {
-      return true;
-    }
-    if (break_pressed != 0) return false;
-    if (timeout_ms >= 0 && GetTickCount64() >= deadline) return false;
-    ::Sleep(kPipePollMs);
+    WaitForSingleObject(self->want_bytes_, INFINITE);
+    DWORD count = 0;
+    if (!::ReadFile(self->input_, self->bytes_, sizeof self->bytes_, &count, nullptr)) count = 0;
+    self->fetched_ = count;
+    SetEvent(self->have_bytes_);
+    if (count == 0) return 0;
   }
 }
 
 int WindowsConsole::FetchBytes(int timeout_ms) {
-  if (input_is_pipe_ && !WaitForPipe(timeout_ms)) {
-    return break_pressed != 0 ? kInterrupted : kTimedOut;
-  }
   DWORD count = 0;
-  if (!::ReadFile(input_, bytes_, sizeof bytes_, &count, nullptr) || count == 0) return kEndOfKeys;
-  return static_cast<int>(count);
+  if (reader_ == nullptr) {
+    if (!::ReadFile(input_, bytes_, sizeof bytes_, &count, nullptr)) count = 0;
+  } else {
+    if (!reading_) {
+      reading_ = true;
+      SetEvent(want_bytes_);
+    }
+    HANDLE handles[] = {break_event, have_bytes_};
+    DWORD ready = WaitForMultipleObjects(
+        2, handles, FALSE, timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms));
+    if (ready == WAIT_OBJECT_0) return kInterrupted;
+    if (ready == WAIT_TIMEOUT) return kTimedOut;
+    reading_ = false;
+    count = ready == WAIT_OBJECT_0 + 1 ? fetched_ : 0;
+  }
+  return count == 0 ? static_cast<int>(kEndOfKeys) : static_cast<int>(count);
 }
 
 // Twin of Terminal::ReadByte in terminal_posix.cc: keep both in step.
@@ -246,16 +264,23 @@ void WindowsConsole::DiscardInput() {
   bytes_next_ = bytes_end_ = 0;
   repeats_left_ = 0;
   if (on_console_) FlushConsoleInputBuffer(console_input);
+  // A block that has arrived is dropped too; the end of the input stays.
+  if (reading_ && WaitForSingleObject(have_bytes_, 0) == WAIT_OBJECT_0) {
+    reading_ = false;
+    if (fetched_ == 0) keys_ended_ = true;
+  }
 }
 
 bool WindowsConsole::PutOnScreen(std::string_view text) {
   if (!screen_on_console_) {
     return WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), text.size());
   }
+  std::u16string shown = ConsoleText(text);
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
   DWORD written = 0;
-  return WriteConsoleA(console_screen, text.data(), static_cast<DWORD>(text.size()), &written,
-                       nullptr) &&
-         written == text.size();
+  return WriteConsoleW(console_screen, reinterpret_cast<const wchar_t*>(shown.data()),
+                       static_cast<DWORD>(shown.size()), &written, nullptr) &&
+         written == shown.size();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 # The Windows build is packaged its own way.
 if(WIN32)
-  include(${CMAKE_CURRENT_LIST_DIR}/packaging_windows.cmake OPTIONAL)
+  include(${CMAKE_CURRENT_LIST_DIR}/packaging_windows.cmake)
   return()
 endif()
 

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/platform.h"
 #include "tests/support/temp_dir.h"
@@ -99,25 +101,40 @@ TEST(Win32PlatformTest, AMirrorBesideItsOriginIsEmptied) {
   EXPECT_EQ(dir.Read("s.dpr"), "source");
 }
 
-// The access list of a file, in the system's own notation.
-std::string AccessList(const std::string& path) {
+// The rights that an access list allows each of its accounts, as text
+// ("sid:mask"), generic rights spelled out.
+std::vector<std::pair<std::string, ACCESS_MASK>> Allowed(const std::string& path) {
+  std::vector<std::pair<std::string, ACCESS_MASK>> allowed;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ACL* list = nullptr;
   if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                            nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
-    return "";
+                            nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS ||
+      list == nullptr) {
+    return allowed;
   }
-  char* text = nullptr;
-  ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1,
-                                                       DACL_SECURITY_INFORMATION, &text, nullptr);
-  std::string result = text != nullptr ? text : "";
-  LocalFree(text);
+  GENERIC_MAPPING file_rights{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
+                              FILE_ALL_ACCESS};
+  for (DWORD i = 0; i < list->AceCount; ++i) {
+    void* entry = nullptr;
+    if (!GetAce(list, i, &entry)) continue;
+    if (static_cast<ACE_HEADER*>(entry)->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    auto* ace = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+    char* sid = nullptr;
+    ConvertSidToStringSidA(&ace->SidStart, &sid);
+    ACCESS_MASK rights = ace->Mask;
+    MapGenericMask(&rights, &file_rights);
+    allowed.emplace_back(sid != nullptr ? sid : "", rights);
+    LocalFree(sid);
+  }
   LocalFree(descriptor);
-  return result;
+  return allowed;
 }
 
 // A new mirror may be read by nobody who may not read its source: it gets
-// the source's own list, none of its folder's.
-TEST(Win32PlatformTest, ANewMirrorGetsTheOriginsAccessList) {
+// the source's own list, none of its folder's, less the right to run it.
+// (Under Wine the lists stand for the host's mode bits, which cannot tell
+// that right apart for the owner; the host's test looks at the modes.)
+TEST(Win32PlatformTest, ANewMirrorGetsNoRightItsOriginLacks) {
   TempDir dir;
   dir.Write("s.dpr", "source");
   PSECURITY_DESCRIPTOR owner_only = nullptr;
@@ -125,14 +142,22 @@ TEST(Win32PlatformTest, ANewMirrorGetsTheOriginsAccessList) {
       "D:P(A;;FA;;;OW)", SDDL_REVISION_1, &owner_only, nullptr));
   ASSERT_TRUE(SetFileSecurityA(dir.File("s.dpr").c_str(), DACL_SECURITY_INFORMATION, owner_only));
   LocalFree(owner_only);
-  std::string source_list = AccessList(dir.File("s.dpr"));
-  ASSERT_NE(source_list, "");
+  auto source_rights = Allowed(dir.File("s.dpr"));
+  ASSERT_FALSE(source_rights.empty());
 
   platform::Handle handle =
       platform::CreateFileFrom(dir.File("s.cmt").c_str(), dir.File("s.dpr").c_str());
   ASSERT_NE(handle, platform::kInvalidHandle);
   platform::CloseHandle(handle);
-  EXPECT_EQ(AccessList(dir.File("s.cmt")), source_list);
+  auto mirror_rights = Allowed(dir.File("s.cmt"));
+  EXPECT_FALSE(mirror_rights.empty());
+  for (const auto& [account, rights] : mirror_rights) {
+    ACCESS_MASK granted = 0;
+    for (const auto& [source_account, source_granted] : source_rights) {
+      if (source_account == account) granted |= source_granted;
+    }
+    EXPECT_EQ(rights & ~granted, 0u) << account;
+  }
 }
 
 TEST(Win32PlatformTest, AClosedPipeReadsAsBroken) {

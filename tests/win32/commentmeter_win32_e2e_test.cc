@@ -83,6 +83,39 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
+// A device name is the device, with any extension: a mirror on a device is
+// written, never cut, and a source there gives what it has. The null device
+// reads as an empty source; so does a serial port (AUX is the first one)
+// that is there, giving only what has arrived; a port that is not there,
+// or not ours, gives the system's own error.
+TEST(CommentmeterWin32Test, DeviceNames) {
+  const std::string kEmptySourceReport = kPrompt +
+                                         "      1 karakters in totaal\r\n"
+                                         "      0 karakters commentaar\r\n"
+                                         "   0.0% commentaar\r\n";
+  TempDir dir;
+  Outcome outcome = e2e::Run(InFolder(dir, "NUL\r\n\r\n"));
+  EXPECT_EQ(outcome.out, kEmptySourceReport);
+  EXPECT_EQ(outcome.exit_code, 0);
+  for (const char* port : {"AUX", "COM1"}) {
+    SCOPED_TRACE(port);
+    HANDLE probe = CreateFileA(port, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD error = GetLastError();
+    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+    outcome = e2e::Run(InFolder(dir, std::string(port) + "\r\n\r\n"));
+    if (probe != INVALID_HANDLE_VALUE) {
+      EXPECT_EQ(outcome.out, kEmptySourceReport);
+      EXPECT_EQ(outcome.exit_code, 0);
+    } else {
+      ExpectFailure(outcome, error == ERROR_FILE_NOT_FOUND  ? "File not found"
+                             : error == ERROR_ACCESS_DENIED ? "File access denied"
+                                                            : "I/O error " + std::to_string(error));
+    }
+  }
+  EXPECT_FALSE(dir.Exists("NUL.cmt"));
+}
+
 TEST(CommentmeterWin32Test, MissingSourceLeavesAnEmptyMirror) {
   TempDir dir;
   ExpectFailure(e2e::Run(InFolder(dir, "gone\r\n\r\n")), "File not found");

@@ -220,6 +220,69 @@ class ConsoleTest(unittest.TestCase):
         self.assertEqual(run.Wait(), 1)
 
 
+    # Ctrl-C ends each program through the console's default handling: no
+    # report, no exit sequence. Windows gives the caller the system's code
+    # for it (0xC000013A); Wine gives 0.
+    def testCtrlCEndsThroughTheConsole(self):
+        for program, shown in [("commentmeter", "welk programma is te beoordelen : "),
+                               ("numbertables", "153\r\n370\r\n371\r\n407\r\n"),
+                               ("primefactors", "Type nu a in : ")]:
+            run = WineConsole(program, self.dir)
+            self.assertTrue(run.ReadUntil(shown).endswith(shown), program)
+            run.ReadFor(0.5)
+            os.write(run.fd, b"\x03")
+            self.assertEqual(run.Wait(), 0, program)
+            self.assertTrue(Shown(run.output).endswith(shown), program)
+
+    # With the terminal's suspend key turned off, Ctrl-Z then Enter ends the
+    # console's input, as on Windows.
+    def testCtrlZThenEnterEndsTheInput(self):
+        run = WineConsole("primefactors", self.dir)
+        run.ReadUntil("Type nu a in : ")
+        settings = termios.tcgetattr(run.fd)
+        settings[6][termios.VSUSP] = b"\x00"
+        termios.tcsetattr(run.fd, termios.TCSANOW, settings)
+        run.Type("7\r")
+        run.ReadUntil(" 7\r\nType nu a in : ")
+        run.Type("\x1a\r")
+        self.assertEqual(run.Wait(), 0)
+        self.assertEqual(Shown(run.output), "Type nu a in : 7\r\n 7\r\nType nu a in : ^Z\r\n")
+
+    # A name with a letter beyond ASCII reaches the file system as typed:
+    # the console delivers it in its input code page (code page 437 here,
+    # in which the "\u00e9" of the name is byte 130). The report is as for
+    # any name.
+    def testTypedNameBeyondAscii(self):
+        name = "caf\u00e9"
+        with open(os.path.join(self.dir, name + ".dpr"), "wb") as source:
+            source.write(b"{a}b")
+        run = WineConsole("commentmeter", self.dir)
+        prompt = "welk programma is te beoordelen : "
+        run.ReadUntil(prompt)
+        run.Type(name.encode("utf-8").decode("latin-1") + "\r")
+        shown = run.ReadUntil("% commentaar\r\n")
+        self.assertTrue(shown.endswith("      4 karakters in totaal\r\n"
+                                       "      3 karakters commentaar\r\n"
+                                       "  75.0% commentaar\r\n"), shown)
+        run.Type("\r")
+        self.assertEqual(run.Wait(), 0)
+        self.assertEqual(sorted(os.listdir(self.dir)), [name + ".cmt", name + ".dpr"])
+
+    # A name piped in while there is a console is taken in the console's
+    # input code page too, as console programs write it.
+    def testPipedNameBeyondAsciiAtAConsole(self):
+        name = "caf\u00e9"
+        with open(os.path.join(self.dir, name + ".dpr"), "wb") as source:
+            source.write(b"{a}b")
+        keys = os.path.join(self.dir, "keys.txt")
+        with open(keys, "wb") as file:
+            file.write(name.encode("cp437") + b"\r\n\r\n")
+        run = WineConsole("commentmeter", self.dir, keys)
+        shown = run.ReadToEnd()
+        self.assertTrue(shown.endswith("  75.0% commentaar\r\n"), shown)
+        self.assertEqual(run.Wait(), 0)
+        self.assertEqual(sorted(os.listdir(self.dir)), [name + ".cmt", name + ".dpr", "keys.txt"])
+
 
 class BaseconvertConsoleTest(unittest.TestCase):
     FIRST = "geef het grondtal : "
@@ -280,6 +343,45 @@ class PipedKeysTest(unittest.TestCase):
             self.assertEqual(run.Wait(), 0)
         finally:
             shutil.rmtree(folder)
+    # No code that a result holds reaches the terminal as a control: each
+    # shows as the PC's character for it, as on the PC screen (the answers
+    # 10, 58801 and 250 give the two codes 27 and 99, ESC "c", which a
+    # terminal takes for a full reset). A typed byte 155 (CSI) shows as a
+    # character too.
+    def testEveryCodeShowsAsThePcCharacter(self):
+        def Answer(codes):
+            value = 0
+            for code in codes:
+                value = value * 250 + (code - 48) % 256
+            return str(value)
+
+        cases = [
+            # the digits typed, and the codes of the result digits in base 250
+            (Answer([27, 99]), [27, 99], "\u2190c"),
+            (Answer([1, 2, 12]), [1, 2, 12], "\u263a\u263b\u2640"),
+            (Answer([31, 127]), [31, 127], "\u25bc\u2302"),
+            ("\u00a2", [155], "\u00a2"),
+        ]
+        folder = tempfile.mkdtemp()
+        try:
+            for typed, codes, shown_digits in cases:
+                keys = os.path.join(folder, "keys.txt")
+                with open(keys, "wb") as file:
+                    file.write(b"10\r\n" + typed.encode("cp437") + b"\r\n250\r\n\r\n")
+                run = WineConsole("baseconvert", folder, keys)
+                run.ReadToEnd()
+                self.assertEqual(run.Wait(), 0)
+                # Wine's own sequences for the cursor aside, no code but CR,
+                # LF and BS reaches the terminal.
+                raw = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", run.output)
+                self.assertIsNone(re.search(rb"[\x00-\x07\x09\x0b\x0c\x0e-\x1f\x7f]", raw),
+                                  raw)
+                shown = Shown(run.output).encode("latin-1").decode("utf-8")
+                self.assertIn("%s in het 10-tallig stelsel is %s in het 250-tallig\r\n"
+                              % (typed, shown_digits), shown)
+        finally:
+            shutil.rmtree(folder)
+
 
 if __name__ == "__main__":
     BIN = sys.argv.pop(1)

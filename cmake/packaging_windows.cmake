@@ -1,0 +1,69 @@
+# The Windows package: a .zip with the four stripped programs at its top,
+# the README and the licence as text with CR LF line ends, and the manual
+# pages rendered to plain text the same way. `cmake --install` puts the same
+# files in the same layout under its prefix; `cpack` makes the .zip.
+# The system's default prefix names a Windows folder, which means nothing to
+# the Linux host that builds this: by default the tree lands in the build.
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  set(CMAKE_INSTALL_PREFIX ${CMAKE_BINARY_DIR}/install CACHE PATH "Install folder" FORCE)
+endif()
+set(PACKAGE_FILES_DIR ${CMAKE_BINARY_DIR}/package)
+set(CRLF_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake)
+find_program(GROFF_PROGRAM groff REQUIRED)
+
+# Stripped copies: a program's symbols serve its tests, not its users.
+set(PACKAGE_PROGRAMS)
+foreach(program IN LISTS PROGRAMS)
+  set(stripped ${PACKAGE_FILES_DIR}/${program}.exe)
+  add_custom_command(OUTPUT ${stripped}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGE_FILES_DIR}
+    COMMAND ${CMAKE_STRIP} -o ${stripped} $<TARGET_FILE:${program}>
+    DEPENDS ${program}
+    VERBATIM)
+  list(APPEND PACKAGE_PROGRAMS ${stripped})
+endforeach()
+
+set(PACKAGE_TEXTS)
+foreach(document README.md:README.txt LICENSE:LICENSE.txt)
+  string(REPLACE ":" ";" names ${document})
+  list(GET names 0 source)
+  list(GET names 1 target)
+  add_custom_command(OUTPUT ${PACKAGE_FILES_DIR}/${target}
+    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${source}
+            -DOUT=${PACKAGE_FILES_DIR}/${target} -P ${CRLF_SCRIPT}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source} ${CRLF_SCRIPT}
+    VERBATIM)
+  list(APPEND PACKAGE_TEXTS ${PACKAGE_FILES_DIR}/${target})
+endforeach()
+
+# Plain text in UTF-8 (the PC's symbols in baseconvert's page), without the
+# overstriking of a terminal's bold and underline.
+set(PACKAGE_MANUALS)
+foreach(program IN LISTS PROGRAMS)
+  set(rendered ${CMAKE_BINARY_DIR}/man/${program}.txt)
+  set(manual ${PACKAGE_FILES_DIR}/manual/${program}.txt)
+  add_custom_command(OUTPUT ${manual}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGE_FILES_DIR}/manual ${CMAKE_BINARY_DIR}/man
+    COMMAND ${GROFF_PROGRAM} -man -Tutf8 -P-c -P-b -P-u ${PROJECT_SOURCE_DIR}/man/${program}.1
+            > ${rendered}
+    COMMAND ${CMAKE_COMMAND} -DIN=${rendered} -DOUT=${manual} -P ${CRLF_SCRIPT}
+    DEPENDS ${PROJECT_SOURCE_DIR}/man/${program}.1 ${CRLF_SCRIPT}
+    VERBATIM)
+  list(APPEND PACKAGE_MANUALS ${manual})
+endforeach()
+
+add_custom_target(windows_package_files ALL
+  DEPENDS ${PACKAGE_PROGRAMS} ${PACKAGE_TEXTS} ${PACKAGE_MANUALS})
+
+# Test and benchmark programs (fault_trigger among them) are never installed.
+install(PROGRAMS ${PACKAGE_PROGRAMS} DESTINATION .)
+install(FILES ${PACKAGE_TEXTS} DESTINATION .)
+install(FILES ${PACKAGE_MANUALS} DESTINATION manual)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "The consoleprograms authors")
+set(CPACK_SYSTEM_NAME windows-x86_64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+include(CPack)
