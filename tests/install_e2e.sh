@@ -2,10 +2,12 @@
 # Installs the build into a temporary DESTDIR, checks that exactly the
 # programs, their manual pages, the README and the licence land there, runs
 # each installed program once and renders each installed manual page.
-# Usage: tests/install_e2e.sh BUILD_DIR SOURCE_DIR
+# Usage: tests/install_e2e.sh BUILD_DIR SOURCE_DIR [EMULATOR...]
+# (a foreign build's programs start under the emulator named)
 set -euo pipefail
 build="$1"
 source_dir="$2"
+emulator=("${@:3}")
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 failures=0
@@ -36,7 +38,7 @@ actual="$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C 
 run() {
   local input="$1" program="$2"
   status=0
-  printf '%b' "$input" | timeout 10 "$prefix/bin/$program" >"$out" || status=$?
+  printf '%b' "$input" | timeout 10 "${emulator[@]}" "$prefix/bin/$program" >"$out" || status=$?
 }
 expect_output() {
   local name="$1" want="$2"
