@@ -14,6 +14,7 @@
 #include <chrono>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -245,7 +246,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, OutsideSignalTest, testing::ValuesIn(OutsideSi
 constexpr rlim_t kStaticStack = 64 * 1024;
 constexpr rlim_t kDynamicStack = 64 * 1024;
 #else
-constexpr rlim_t kStaticStack = 6 * 1024;
+// The 32-bit x86 C library's static start-up reads the program's own path
+// into a 4 KB buffer on the stack before main.
+constexpr rlim_t kStaticStack = std::string_view(PROCESSOR) == "i386" ? 10 * 1024 : 6 * 1024;
 constexpr rlim_t kDynamicStack = 16 * 1024;
 #endif
 
