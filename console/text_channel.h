@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "console/checks.h"
+#include "console/extended.h"
 #include "console/platform.h"
 
 namespace console {
@@ -85,7 +86,7 @@ void CloseChannel(TextChannel& channel);
 
 void WriteText(TextChannel& channel, std::string_view text);
 void WriteInteger(TextChannel& channel, int32_t value, int32_t width);
-void WriteReal(TextChannel& channel, long double value, int32_t width, int32_t decimals);
+void WriteReal(TextChannel& channel, Extended value, int32_t width, int32_t decimals);
 void WriteLineEnd(TextChannel& channel);
 
 std::string ReadLineText(TextChannel& channel);
@@ -147,7 +148,8 @@ inline char ReadChar(TextChannel& channel) {
 }
 
 inline bool AtEnd(TextChannel& channel) {
-  if (channel.read_position < channel.read_end) [[likely]] return false;
+  if (channel.read_position < channel.read_end) [[likely]]
+    return false;
   return detail::AtEndSlow(channel);
 }
 
@@ -161,7 +163,8 @@ inline void WriteChar(TextChannel& channel, char byte) {
 
 // Ends a write statement: a console gets the buffered bytes.
 inline void FlushIfConsole(TextChannel& channel) {
-  if (channel.flush == FlushAction::kNothing) [[likely]] return;
+  if (channel.flush == FlushAction::kNothing) [[likely]]
+    return;
   detail::FlushSlow(channel);
 }
 
