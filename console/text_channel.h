@@ -148,8 +148,7 @@ inline char ReadChar(TextChannel& channel) {
 }
 
 inline bool AtEnd(TextChannel& channel) {
-  if (channel.read_position < channel.read_end) [[likely]]
-    return false;
+  if (channel.read_position < channel.read_end) [[likely]] return false;
   return detail::AtEndSlow(channel);
 }
 
@@ -163,8 +162,7 @@ inline void WriteChar(TextChannel& channel, char byte) {
 
 // Ends a write statement: a console gets the buffered bytes.
 inline void FlushIfConsole(TextChannel& channel) {
-  if (channel.flush == FlushAction::kNothing) [[likely]]
-    return;
+  if (channel.flush == FlushAction::kNothing) [[likely]] return;
   detail::FlushSlow(channel);
 }
 
