@@ -29,6 +29,13 @@ using test_operands::SoftCompare;
 using test_operands::SoftOutcome;
 using test_operands::SoftText;
 
+// Sanitizer and unoptimised builds run the random sets at a tenth of the size.
+#ifdef EXTENDED_TEST_REDUCED
+constexpr int kScale = 10;
+#else
+constexpr int kScale = 1;
+#endif
+
 constexpr uint16_t kInvalidFlag = 0x01;
 constexpr uint16_t kZeroDivideFlag = 0x04;
 constexpr uint16_t kOverflowFlag = 0x08;
@@ -149,7 +156,7 @@ TEST(SoftExtendedX87Test, SharesMatchTheUnit) {
 
 TEST(SoftExtendedX87Test, ConversionFromIntegersIsExact) {
   OperandStream stream(11);
-  for (int i = 0; i < 200000; ++i) {
+  for (int i = 0; i < 200000 / kScale; ++i) {
     auto value = static_cast<int64_t>(stream.Next());
     long double hardware = static_cast<long double>(value);
     ExtendedBits soft = SoftExtended(value).Bits();
@@ -166,7 +173,7 @@ TEST(SoftExtendedX87Test, ConversionFromIntegersIsExact) {
 
 TEST(SoftExtendedX87Test, RandomOperandsMatchTheUnit) {
   OperandStream stream(1);
-  for (int i = 0; i < 1000000; ++i) {
+  for (int i = 0; i < 1000000 / kScale; ++i) {
     ExtendedBits a = stream.Any();
     ExtendedBits b = stream.Any();
     ASSERT_EQ(SoftOutcome([&] { return Soft(a) * Soft(b); }), HardwareMultiply(a, b))
@@ -179,12 +186,38 @@ TEST(SoftExtendedX87Test, RandomOperandsMatchTheUnit) {
 
 TEST(SoftExtendedX87Test, RandomValuesWriteTheSameText) {
   OperandStream stream(2);
-  for (int i = 0; i < 60000; ++i) {
+  for (int i = 0; i < 300000 / kScale; ++i) {
     ExtendedBits value = stream.Any();
     const Format& format = kFormats[static_cast<size_t>(i) % std::size(kFormats)];
     Outcome hardware = HardwareText(value, format.width, format.decimals);
     ASSERT_EQ(SoftText(value, format.width, format.decimals), hardware)
         << Describe(value, value) << " in " << format.width << ":" << format.decimals;
+  }
+}
+
+// The unit's rounding to an integer as number_format.cc uses it, and the
+// class's, for values from 0 to 2^64, halfway cases among them.
+TEST(SoftExtendedX87Test, RoundingToIntegersMatchesTheUnit) {
+  OperandStream stream(3);
+  for (int i = 0; i < 300000 / kScale; ++i) {
+    uint64_t significand = stream.Next() | kExtendedIntegerBit;
+    if (i % 2 == 0) significand &= ~(~0ULL >> (1 + stream.Below(64)));
+    ExtendedBits value{significand, static_cast<uint16_t>(kExtendedBias - 2 + stream.Below(66))};
+    uint16_t status;
+    asm volatile("fninit" ::: "memory");
+    uint64_t hardware = RoundToUnsigned(Hardware(value));
+    asm volatile("fnstsw %0" : "=m"(status)::"memory");
+    std::string failure;
+    uint64_t soft = 0;
+    try {
+      soft = RoundToUnsigned(Soft(value));
+    } catch (const Exception& e) {
+      failure = e.ClassName();
+    }
+    ASSERT_EQ(failure, FailureOfStatus(status)) << Describe(value, value);
+    if (failure.empty()) {
+      ASSERT_EQ(soft, hardware) << Describe(value, value);
+    }
   }
 }
 
