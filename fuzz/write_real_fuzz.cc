@@ -29,8 +29,8 @@ void CheckFixed(long double value, int32_t decimals, const std::string& text) {
   long double parsed = strtold(text.c_str(), nullptr);
   // Rounded to `decimals` places from the 18 digits of the magnitude times
   // 10^17; magnitudes below 1 are not scaled, so their digits start later.
-  long double allowed =
-      0.5L * powl(10.0L, static_cast<long double>(-decimals)) + fmaxl(fabsl(value), 1.0L) * 1e-17L;
+  long double allowed = 0.5L * powl(10.0L, static_cast<long double>(-decimals)) +
+                        fmaxl(fabsl(value), 1.0L) * 1e-17L;
   if (fabsl(parsed - value) > allowed) abort();
 }
 
