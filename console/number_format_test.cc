@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <string>
 
 #include "console/text_channel.h"
@@ -79,6 +78,10 @@ TEST_P(WriteRealTest, Text) {
 
 const Extended kInf = MakeExtended<Extended>(0x7FFF, 0x8000000000000000ULL);
 const Extended kNan = MakeExtended<Extended>(0x7FFF, 0xC000000000000000ULL);
+// 10^4000 and 10^-4000 rounded to the nearest extended value, and the largest.
+const Extended kHuge = MakeExtended<Extended>(0x73E6, 0xD1BA8323FE558C61ULL);
+const Extended kTiny = MakeExtended<Extended>(0x0C17, 0x9C3D73864F3805C0ULL);
+const Extended kLargest = MakeExtended<Extended>(0x7FFE, 0xFFFFFFFFFFFFFFFFULL);
 
 INSTANTIATE_TEST_SUITE_P(
     Fixed, WriteRealTest,
@@ -119,36 +122,33 @@ INSTANTIATE_TEST_SUITE_P(NotANumber, WriteRealTest,
 
 INSTANTIATE_TEST_SUITE_P(
     Scientific, WriteRealTest,
-    ::testing::Values(
-        RealCase{"negative decimals", Ratio(12345, 10), 12, -1, " 1.235E+0003"},
-        RealCase{"exponent above 35", X(2) * TenTo(36), 12, 2, " 2.000E+0036"},
-        RealCase{"exponent above 35, wider", Ratio(3, 2) * TenTo(40), 20, 1,
-                 " 1.50000000000E+0040"},
-        RealCase{"at least two digits", Ratio(3, 2), 0, -1, " 1.5E+0000"},
-        RealCase{"at most 18 digits, padded", Ratio(3, 2), 30, -1,
-                 "     1.50000000000000000E+0000"},
-        RealCase{"negative value", -Ratio(3, 2), 10, -1, "-1.5E+0000"},
-        RealCase{"zero", X(0), 10, -1, " 0.0E+0000"},
-        // Rounding carries into a new first digit and one more exponent.
-        RealCase{"carry", Ratio(996, 100), 10, -1, " 1.0E+0001"},
-        // Scaled to 10 or more, the carry digit is the first one shown, and
-        // the rounding falls after the last one shown.
-        RealCase{"scaled to 12.56", Ratio(1256, 100), 10, -1, " 1.3E+0001"},
-        RealCase{"scaled to 15.5", Ratio(155, 10), 10, -1, " 1.6E+0001"},
-        RealCase{"scaled to 12.4", Ratio(124, 10), 10, -1, " 1.2E+0001"},
-        // Below 1 the scaling rounds b × 19728 / 65536 down, as above 10: 1/800
-        // is scaled to 12.5 with exponent -4.
-        RealCase{"small value", Ratio(1, 800), 10, -1, " 1.3E-0003"},
-        RealCase{"small negative value", -Ratio(1, 800), 10, -1, "-1.3E-0003"},
-        RealCase{"small value scaled into range", Ratio(3, 1000), 11, -1, " 3.00E-0003"},
-        RealCase{"most negative width", Ratio(3, 2), INT_MIN, -1, " 1.5E+0000"},
-        // Powers of ten in the thousands keep all 18 digits exact.
-        RealCase{"huge exponent", MakeExtended<Extended>(0x73E6, 0xD1BA8323FE558C61ULL), 26, -1,
-                 " 1.00000000000000000E+4000"},
-        RealCase{"tiny exponent", MakeExtended<Extended>(0x0C17, 0x9C3D73864F3805C0ULL), 26, -1,
-                 " 1.00000000000000000E-4000"},
-        RealCase{"largest value", MakeExtended<Extended>(0x7FFE, 0xFFFFFFFFFFFFFFFFULL), 26, -1,
-                 " 1.18973149535723177E+4932"}));
+    ::testing::Values(RealCase{"negative decimals", Ratio(12345, 10), 12, -1, " 1.235E+0003"},
+                      RealCase{"exponent above 35", X(2) * TenTo(36), 12, 2, " 2.000E+0036"},
+                      RealCase{"exponent above 35, wider", Ratio(3, 2) * TenTo(40), 20, 1,
+                               " 1.50000000000E+0040"},
+                      RealCase{"at least two digits", Ratio(3, 2), 0, -1, " 1.5E+0000"},
+                      RealCase{"at most 18 digits, padded", Ratio(3, 2), 30, -1,
+                               "     1.50000000000000000E+0000"},
+                      RealCase{"negative value", -Ratio(3, 2), 10, -1, "-1.5E+0000"},
+                      RealCase{"zero", X(0), 10, -1, " 0.0E+0000"},
+                      // Rounding carries into a new first digit and one more exponent.
+                      RealCase{"carry", Ratio(996, 100), 10, -1, " 1.0E+0001"},
+                      // Scaled to 10 or more, the carry digit is the first one shown, and
+                      // the rounding falls after the last one shown.
+                      RealCase{"scaled to 12.56", Ratio(1256, 100), 10, -1, " 1.3E+0001"},
+                      RealCase{"scaled to 15.5", Ratio(155, 10), 10, -1, " 1.6E+0001"},
+                      RealCase{"scaled to 12.4", Ratio(124, 10), 10, -1, " 1.2E+0001"},
+                      // Below 1 the scaling rounds b × 19728 / 65536 down, as above 10: 1/800
+                      // is scaled to 12.5 with exponent -4.
+                      RealCase{"small value", Ratio(1, 800), 10, -1, " 1.3E-0003"},
+                      RealCase{"small negative value", -Ratio(1, 800), 10, -1, "-1.3E-0003"},
+                      RealCase{"small value scaled into range", Ratio(3, 1000), 11, -1,
+                               " 3.00E-0003"},
+                      RealCase{"most negative width", Ratio(3, 2), INT_MIN, -1, " 1.5E+0000"},
+                      // Powers of ten in the thousands keep all 18 digits exact.
+                      RealCase{"huge exponent", kHuge, 26, -1, " 1.00000000000000000E+4000"},
+                      RealCase{"tiny exponent", kTiny, 26, -1, " 1.00000000000000000E-4000"},
+                      RealCase{"largest value", kLargest, 26, -1, " 1.18973149535723177E+4932"}));
 
 }  // namespace
 }  // namespace console
