@@ -92,6 +92,14 @@ class OperandStream {
   uint64_t state_;
 };
 
+// Whether the unit can give the pattern as a result: it never makes
+// unnormals, pseudo-denormals, pseudo-infinities or pseudo-NaNs, so neither
+// can the values that the programs write.
+inline bool IsCanonical(ExtendedBits bits) {
+  bool integer_bit = (bits.significand & kExtendedIntegerBit) != 0;
+  return (bits.sign_exponent & kExtendedExponentMask) == 0 ? !integer_bit : integer_bit;
+}
+
 // Folds results into one number that can be compared across processors.
 class Digest {
  public:

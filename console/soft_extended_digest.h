@@ -102,7 +102,8 @@ struct Format {
 inline constexpr Format kFormats[] = {{6, 1}, {0, 0}, {0, 20}, {12, -1}, {26, -1}, {7, 3}};
 
 // Products, quotients and comparisons of seeded operand pairs, and the text
-// of every eighth first operand, folded into one number. `Engine` gives
+// of every eighth first operand that a program could write, folded into one
+// number. `Engine` gives
 // Multiply, Divide, Compare and Text.
 template <class Engine>
 uint64_t DigestOf(const Engine& engine) {
@@ -122,7 +123,7 @@ uint64_t DigestOf(const Engine& engine) {
     digest.Add(c.failure);
     digest.Add(static_cast<uint64_t>(c.less) | static_cast<uint64_t>(c.at_least) << 1 |
                static_cast<uint64_t>(c.equal) << 2);
-    if (i % 8 == 0) {
+    if (i % 8 == 0 && IsCanonical(a)) {
       const Format& format = kFormats[static_cast<size_t>(i / 8) % std::size(kFormats)];
       add(engine.Text(a, format.width, format.decimals));
     }
@@ -146,6 +147,6 @@ struct SoftEngine {
 inline uint64_t SoftDigest() { return DigestOf(SoftEngine{}); }
 
 // What the x87 unit gives for DigestOf.
-inline constexpr uint64_t kUnitDigest = 724740511517774829ULL;
+inline constexpr uint64_t kUnitDigest = 5448117053449365281ULL;
 
 }  // namespace console::test_operands

@@ -188,6 +188,7 @@ TEST(SoftExtendedX87Test, RandomValuesWriteTheSameText) {
   OperandStream stream(2);
   for (int i = 0; i < 300000 / kScale; ++i) {
     ExtendedBits value = stream.Any();
+    if (!test_operands::IsCanonical(value)) continue;
     const Format& format = kFormats[static_cast<size_t>(i) % std::size(kFormats)];
     Outcome hardware = HardwareText(value, format.width, format.decimals);
     ASSERT_EQ(SoftText(value, format.width, format.decimals), hardware)
@@ -201,7 +202,7 @@ TEST(SoftExtendedX87Test, RoundingToIntegersMatchesTheUnit) {
   OperandStream stream(3);
   for (int i = 0; i < 300000 / kScale; ++i) {
     uint64_t significand = stream.Next() | kExtendedIntegerBit;
-    if (i % 2 == 0) significand &= ~(~0ULL >> (1 + stream.Below(64)));
+    if (i % 2 == 0) significand &= ~(~0ULL >> (1 + stream.Below(63)));
     ExtendedBits value{significand, static_cast<uint16_t>(kExtendedBias - 2 + stream.Below(66))};
     uint16_t status;
     asm volatile("fninit" ::: "memory");
