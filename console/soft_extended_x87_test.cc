@@ -222,6 +222,18 @@ TEST(SoftExtendedX87Test, RoundingToIntegersMatchesTheUnit) {
   }
 }
 
+// The table of powers of ten that FormatReal scales by holds what the
+// compiler makes of the decimal constants.
+TEST(SoftExtendedX87Test, PowersOfTenAreTheCompilersRounding) {
+  const long double literals[] = {1e1L,   1e2L,   1e4L,   1e8L,    1e16L,   1e32L,  1e64L,
+                                  1e128L, 1e256L, 1e512L, 1e1024L, 1e2048L, 1e4096L};
+  ASSERT_EQ(std::size(literals), std::size(detail::kPowersOfTen));
+  for (size_t j = 0; j < std::size(literals); ++j) {
+    EXPECT_EQ(BitsOf(literals[j]).sign_exponent, detail::kPowersOfTen[j].sign_exponent) << j;
+    EXPECT_EQ(BitsOf(literals[j]).significand, detail::kPowersOfTen[j].significand) << j;
+  }
+}
+
 struct UnitEngine {
   Outcome Multiply(ExtendedBits a, ExtendedBits b) const { return HardwareMultiply(a, b); }
   Outcome Divide(ExtendedBits a, ExtendedBits b) const { return HardwareDivide(a, b); }
