@@ -69,13 +69,18 @@ SoftExtended Infinity(bool negative) {
   RaiseFailure(index, address);
 }
 
-// Of two quiet NaNs the unit keeps the one with the larger significand, and
-// of two with the same significand the positive one.
-SoftExtended LargerNan(SoftExtended a, SoftExtended b) {
-  ExtendedBits x = a.Bits();
-  ExtendedBits y = b.Bits();
+// Fails on an operand that the unit refuses; true when either is a quiet NaN.
+bool IsNan(const Unpacked& x, const Unpacked& y, const void* address) {
+  if (x.kind == Kind::kInvalid || y.kind == Kind::kInvalid) Raise(kFailureInvalidOp, address);
+  return x.kind == Kind::kQuietNan || y.kind == Kind::kQuietNan;
+}
+
+// A quiet NaN operand is the result. Of two the unit keeps the one with the
+// larger significand, and of two with the same significand the positive one.
+SoftExtended NanOf(const Unpacked& x, const Unpacked& y, SoftExtended a, SoftExtended b) {
+  if (x.kind != y.kind) return x.kind == Kind::kQuietNan ? a : b;
   if (x.significand != y.significand) return x.significand > y.significand ? a : b;
-  return (x.sign_exponent & kExtendedSign) == 0 ? a : b;
+  return x.negative ? b : a;
 }
 
 struct Wide {
@@ -148,11 +153,7 @@ __attribute__((noinline)) SoftExtended Multiply(SoftExtended a, SoftExtended b,
   Unpacked x = Unpack(a);
   Unpacked y = Unpack(b);
   bool negative = x.negative != y.negative;
-  if (x.kind == Kind::kInvalid || y.kind == Kind::kInvalid) Raise(kFailureInvalidOp, address);
-  if (x.kind == Kind::kQuietNan || y.kind == Kind::kQuietNan) {
-    if (x.kind != y.kind) return x.kind == Kind::kQuietNan ? a : b;
-    return LargerNan(a, b);
-  }
+  if (IsNan(x, y, address)) return NanOf(x, y, a, b);
   if ((x.kind == Kind::kInfinity && y.kind == Kind::kZero) ||
       (x.kind == Kind::kZero && y.kind == Kind::kInfinity)) {
     Raise(kFailureInvalidOp, address);
@@ -199,11 +200,7 @@ __attribute__((noinline)) SoftExtended Divide(SoftExtended a, SoftExtended b, co
   Unpacked x = Unpack(a);
   Unpacked y = Unpack(b);
   bool negative = x.negative != y.negative;
-  if (x.kind == Kind::kInvalid || y.kind == Kind::kInvalid) Raise(kFailureInvalidOp, address);
-  if (x.kind == Kind::kQuietNan || y.kind == Kind::kQuietNan) {
-    if (x.kind != y.kind) return x.kind == Kind::kQuietNan ? a : b;
-    return LargerNan(a, b);
-  }
+  if (IsNan(x, y, address)) return NanOf(x, y, a, b);
   if (x.kind == y.kind && (x.kind == Kind::kZero || x.kind == Kind::kInfinity)) {
     Raise(kFailureInvalidOp, address);  // 0/0 and ∞/∞
   }
@@ -221,8 +218,7 @@ __attribute__((noinline)) SoftExtended Divide(SoftExtended a, SoftExtended b, co
 int Compare(SoftExtended a, SoftExtended b, bool quiet, const void* address) {
   Unpacked x = Unpack(a);
   Unpacked y = Unpack(b);
-  if (x.kind == Kind::kInvalid || y.kind == Kind::kInvalid) Raise(kFailureInvalidOp, address);
-  if (x.kind == Kind::kQuietNan || y.kind == Kind::kQuietNan) {
+  if (IsNan(x, y, address)) {
     if (!quiet) Raise(kFailureInvalidOp, address);
     return 2;
   }

@@ -59,32 +59,29 @@ long double Hardware(ExtendedBits bits) {
   return MakeExtended<long double>(bits.sign_exponent, bits.significand);
 }
 
-// The unit's own instructions, on a freshly reset unit (all masked, 64-bit
-// precision, to nearest), with its status word after them.
-Outcome HardwareMultiply(ExtendedBits a, ExtendedBits b) {
+// The unit's own instruction, on a freshly reset unit (all masked, 64-bit
+// precision, to nearest), with its status word after it.
+Outcome HardwareArithmetic(ExtendedBits a, ExtendedBits b, bool divide) {
   long double x = Hardware(a);
   long double y = Hardware(b);
   long double result;
   uint16_t status;
-  asm volatile("fninit\n\tfldt %2\n\tfldt %3\n\tfmulp\n\tfstpt %0\n\tfnstsw %1"
-               : "=m"(result), "=m"(status)
-               : "m"(x), "m"(y));
+  if (divide) {
+    // st(1) / st(0): the divisor is loaded last.
+    asm volatile("fninit\n\tfldt %2\n\tfldt %3\n\tfdivrp\n\tfstpt %0\n\tfnstsw %1"
+                 : "=m"(result), "=m"(status)
+                 : "m"(x), "m"(y));
+  } else {
+    asm volatile("fninit\n\tfldt %2\n\tfldt %3\n\tfmulp\n\tfstpt %0\n\tfnstsw %1"
+                 : "=m"(result), "=m"(status)
+                 : "m"(x), "m"(y));
+  }
   std::string failure = FailureOfStatus(status);
   return {failure, failure.empty() ? BitsOf(result) : ExtendedBits{0, 0}, ""};
 }
 
-Outcome HardwareDivide(ExtendedBits a, ExtendedBits b) {
-  long double x = Hardware(a);
-  long double y = Hardware(b);
-  long double result;
-  uint16_t status;
-  // st(1) / st(0): the divisor is loaded last.
-  asm volatile("fninit\n\tfldt %2\n\tfldt %3\n\tfdivrp\n\tfstpt %0\n\tfnstsw %1"
-               : "=m"(result), "=m"(status)
-               : "m"(x), "m"(y));
-  std::string failure = FailureOfStatus(status);
-  return {failure, failure.empty() ? BitsOf(result) : ExtendedBits{0, 0}, ""};
-}
+Outcome HardwareMultiply(ExtendedBits a, ExtendedBits b) { return HardwareArithmetic(a, b, false); }
+Outcome HardwareDivide(ExtendedBits a, ExtendedBits b) { return HardwareArithmetic(a, b, true); }
 
 // fcomi signals on any NaN, fucomi only on a signalling one, as g++ uses
 // them for < and >= and for ==.
