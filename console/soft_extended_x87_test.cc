@@ -120,8 +120,9 @@ ExtendedBits Integer(int64_t value) {
   return OperandStream::Integer(value < 0 ? -value : value, value < 0);
 }
 
-// Every share a count can give in this range, and the shares that lie at
-// the x.x5 boundaries for larger totals: each bit for bit, with its text.
+// Every share of a total up to 700, and for larger totals the shares next
+// to each rounding boundary of one decimal (0.05 %, 0.15 %, ... 99.95 %):
+// each bit for bit, with its text.
 TEST(SoftExtendedX87Test, SharesMatchTheUnit) {
   auto check = [](int32_t comments, int32_t total) {
     ExtendedBits scaled = Integer(int64_t{comments} * 100);
@@ -137,8 +138,8 @@ TEST(SoftExtendedX87Test, SharesMatchTheUnit) {
   for (int32_t total = 0; total <= 700; ++total) {
     for (int32_t comments = 0; comments <= total; ++comments) check(comments, total);
   }
-  // Near each share k.k5 % (k from 0 to 999) for totals up to the largest
-  // whose comment count times 100 still fits.
+  // Comment counts next to total × (2k + 1) / 2000, the share k / 10 + 0.05 %,
+  // for totals up to the largest whose comment count times 100 still fits.
   for (int32_t total : {800, 1000, 2000, 4096, 10000, 20000, 65536, 99999, 1000000, 16777216,
                         21474836, 2147483647}) {
     for (int64_t k = 0; k < 1000; ++k) {
