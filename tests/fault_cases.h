@@ -33,14 +33,6 @@ struct UnreachableFault {
 inline constexpr UnreachableFault kUnreachableFaults[] = {
     // An integer division by zero gives 0, without a trap.
     {"arm64", "intdiv"},
-    // No floating-point unit traps as the x87 does: these come from the
-    // layer's own extended type alone.
-    {"arm64", "zero-by-zero"},
-    {"arm64", "one-by-zero"},
-    {"arm64", "real-overflow"},
-    {"s390x", "zero-by-zero"},
-    {"s390x", "one-by-zero"},
-    {"s390x", "real-overflow"},
 };
 
 inline bool Reachable(std::string_view processor, std::string_view fault) {
