@@ -1,6 +1,6 @@
-#include "console/fault_context.h"
-
 #include <cstring>
+
+#include "console/fault_context.h"
 
 namespace platform {
 namespace {
@@ -24,7 +24,8 @@ bool FindSyndrome(const mcontext_t& context, uint64_t* syndrome) {
     RecordHead head;
     std::memcpy(&head, records + offset, sizeof head);
     if (head.magic == 0 || head.size < sizeof head) return false;
-    if (head.magic == kSyndromeMagic && offset + sizeof head + sizeof *syndrome <= sizeof context.__reserved) {
+    if (head.magic == kSyndromeMagic &&
+        offset + sizeof head + sizeof *syndrome <= sizeof context.__reserved) {
       std::memcpy(syndrome, records + offset + sizeof head, sizeof *syndrome);
       return true;
     }

@@ -1,9 +1,9 @@
-#include "console/fault_context.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+#include "console/fault_context.h"
 
 namespace platform {
 namespace {
@@ -32,17 +32,16 @@ TEST_P(FaultContextTest, TellsAStoreFromTheInstruction) {
   EXPECT_EQ(fault.stack_pointer, 0x7000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Instructions, FaultContextTest,
-    testing::Values(InstructionCase{"ldr_w", 0xB9400021, false},
-                    InstructionCase{"str_w", 0xB9000001, true},
-                    InstructionCase{"ldp_x", 0xA9400420, false},
-                    InstructionCase{"stp_x", 0xA9000420, true},
-                    InstructionCase{"strb", 0x39000001, true},
-                    InstructionCase{"ldrb", 0x39400001, false}),
-    [](const testing::TestParamInfo<InstructionCase>& param_info) {
-      return param_info.param.name;
-    });
+INSTANTIATE_TEST_SUITE_P(Instructions, FaultContextTest,
+                         testing::Values(InstructionCase{"ldr_w", 0xB9400021, false},
+                                         InstructionCase{"str_w", 0xB9000001, true},
+                                         InstructionCase{"ldp_x", 0xA9400420, false},
+                                         InstructionCase{"stp_x", 0xA9000420, true},
+                                         InstructionCase{"strb", 0x39000001, true},
+                                         InstructionCase{"ldrb", 0x39400001, false}),
+                         [](const testing::TestParamInfo<InstructionCase>& param_info) {
+                           return param_info.param.name;
+                         });
 
 // The kernel's record says it when it is there.
 TEST(FaultContextTest, SyndromeRecordSaysAWrite) {

@@ -1,7 +1,7 @@
-#include "console/fault_context.h"
-
 #include <cstring>
 #include <initializer_list>
+
+#include "console/fault_context.h"
 
 namespace platform {
 namespace {
@@ -58,9 +58,12 @@ Operand Decode(const ucontext_t& context, const unsigned char* code) {
     bool write = Among(op2, {0x24, 0x2F, 0x3E, 0x3F, 0x50, 0x70, 0x72, 0x8E, 0xC3, 0xC7, 0xCB});
     return {true, write, Register(context, index) + Long(context, code)};
   }
-  if (op == 0xEB) return {true, Among(op2, {0x24, 0x2C, 0x2D, 0x52, 0x54, 0x56, 0x57, 0x90}), Long(context, code)};
+  if (op == 0xEB)
+    return {true, Among(op2, {0x24, 0x2C, 0x2D, 0x52, 0x54, 0x56, 0x57, 0x90}),
+            Long(context, code)};
   if (op == 0xE5) {  // an operand and a 16-bit immediate
-    return {true, Among(code[1], {0x44, 0x48, 0x4C}), Register(context, code[2] >> 4) + ((code[2] & 0x0Fu) << 8 | code[3])};
+    return {true, Among(code[1], {0x44, 0x48, 0x4C}),
+            Register(context, code[2] >> 4) + ((code[2] & 0x0Fu) << 8 | code[3])};
   }
   return {false, false, 0};
 }
@@ -80,7 +83,8 @@ FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context) 
   if (info.si_signo != SIGSEGV || (instruction & kPageMask) == (page & kPageMask)) return fault;
   unsigned char code[6] = {};
   std::memcpy(code, reinterpret_cast<const void*>(instruction), 1);
-  std::memcpy(code + 1, reinterpret_cast<const void*>(instruction + 1), InstructionLength(code[0]) - 1);
+  std::memcpy(code + 1, reinterpret_cast<const void*>(instruction + 1),
+              InstructionLength(code[0]) - 1);
   Operand operand = Decode(context, code);
   if (operand.known && (operand.address & kPageMask) == (page & kPageMask)) {
     fault.write = operand.write;

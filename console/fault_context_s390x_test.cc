@@ -1,10 +1,10 @@
-#include "console/fault_context.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "console/fault_context.h"
 
 namespace platform {
 namespace {

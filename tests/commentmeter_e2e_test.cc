@@ -273,7 +273,8 @@ TEST(CommentmeterTest, EndlessNameLineEndsWithTheOverlongNameReport) {
     SCOPED_TRACE(generator);
     Launch launch = InFolder(dir, "");
     launch.program = "/bin/bash";
-    launch.args = {"-c", std::string(generator) + " | " + e2e::ShellCommand(e2e::ProgramPath("commentmeter"))};
+    launch.args = {
+        "-c", std::string(generator) + " | " + e2e::ShellCommand(e2e::ProgramPath("commentmeter"))};
     ExpectFailure(e2e::Run(launch), kPrompt, "EInOutError", "Invalid filename");
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
