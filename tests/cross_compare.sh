@@ -78,14 +78,19 @@ collect() {
   run "$build" numbertables "$tree/numbertables" "$tree/numbertables/input"
 }
 
+# The builds run side by side: each baseconvert dialogue ends with its
+# one-second wait.
 reference="$(realpath "$1")"
 shift
-collect "$reference" "$work/reference"
+collect "$reference" "$work/reference" &
+for build in "$@"; do
+  collect "$(realpath "$build")" "$work/$(basename "$build")" &
+done
+wait
 failed=0
 for build in "$@"; do
   build="$(realpath "$build")"
   name="$(basename "$build")"
-  collect "$build" "$work/$name"
   if diff -r "$work/reference" "$work/$name" >"$work/$name.diff"; then
     echo "$name: the same as $(basename "$reference")"
   else
