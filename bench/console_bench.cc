@@ -106,7 +106,7 @@ BENCHMARK(BM_WriteInteger);
 
 void BM_WriteReal(benchmark::State& state) {
   WriteLoop(state, [](console::TextChannel& channel, int32_t i) {
-    long double share = static_cast<long double>(i % 1000 * 100) / 997;
+    console::Extended share = console::Extended(i % 1000 * 100) / console::Extended(997);
     console::WriteReal(channel, share, 6, 1);
   });
 }

@@ -1,13 +1,7 @@
 # The Windows build: GoogleTest from source, and every test under one Wine
 # server that is started before the first test and stopped after the last.
 
-# Debian's googletest package ships the sources only; they are built here
-# with the cross compiler, before the project's strict warnings apply; they
-# provide GTest::gtest and GTest::gtest_main.
-set(GOOGLETEST_SOURCE_DIR /usr/src/googletest/googletest CACHE PATH "GoogleTest sources")
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
-add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(${CMAKE_CURRENT_LIST_DIR}/googletest.cmake)
 
 # A persistent server and a prepared prefix: each test program then starts
 # in tens of milliseconds instead of seconds, and Wine's background services

@@ -4,6 +4,7 @@
 
 #include "commentmeter/scan_source.h"
 #include "console/checks.h"
+#include "console/extended.h"
 #include "console/program.h"
 #include "console/text_channel.h"
 
@@ -59,7 +60,8 @@ void Main() {
   int32_t scaled = CheckedMultiply(CommentCount, 100);
   int32_t total = CheckedAdd(CommentCount, OtherCount);
   // Extended precision; a total of 0 makes this 0/0, which fails.
-  long double share = static_cast<long double>(scaled) / static_cast<long double>(total);
+  console::Extended share =
+      static_cast<console::Extended>(scaled) / static_cast<console::Extended>(total);
   console::WriteReal(output, share, 6, 1);
   console::WriteText(output, "% commentaar");
   console::WriteLineEnd(output);

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "console/fault_context.h"
+
 namespace platform {
 namespace {
 
@@ -26,8 +28,6 @@ constexpr int kFaultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGAB
 constexpr uintptr_t kStackReach = 1024 * 1024;
 constexpr uintptr_t kPageSize = 4096;
 constexpr uintptr_t kLowestStackAddress = 65536;
-// The bit of the page-fault error code that is set for a write.
-constexpr greg_t kPageFaultWrite = 2;
 
 uint32_t FloatExceptionCode(int si_code) {
   switch (si_code) {
@@ -49,21 +49,21 @@ bool IsStackOverflow(uintptr_t data_address, uintptr_t stack_pointer) {
 
 SystemException Describe(int signal_number, const siginfo_t* info, const ucontext_t* context) {
   SystemException exception{};
-  exception.address = static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RIP]);
-  uintptr_t data = reinterpret_cast<uintptr_t>(info->si_addr);
+  FaultContext fault = ReadFaultContext(*info, *context);
+  exception.address = fault.instruction;
+  uintptr_t data = fault.data_address;
   switch (signal_number) {
     case SIGFPE:
       exception.code = FloatExceptionCode(info->si_code);
       break;
     case SIGSEGV:
     case SIGBUS: {
-      uintptr_t stack_pointer = static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RSP]);
-      if (signal_number == SIGSEGV && IsStackOverflow(data, stack_pointer)) {
+      if (signal_number == SIGSEGV && IsStackOverflow(data, fault.stack_pointer)) {
         exception.code = kStackOverflow;
         break;
       }
       exception.code = kAccessViolation;
-      exception.access_kind = (context->uc_mcontext.gregs[REG_ERR] & kPageFaultWrite) != 0 ? 1 : 0;
+      exception.access_kind = fault.write ? 1 : 0;
       exception.data_address = data;
       break;
     }

@@ -9,7 +9,8 @@ namespace platform {
 // denormal operand and precision masked; 64-bit significand; round to nearest.
 inline constexpr uint16_t kFloatControlWord = 0x1332;
 
-// Resets the x87 unit and loads kFloatControlWord.
+// Resets the x87 unit and loads kFloatControlWord; on a processor without
+// the unit the layer's own extended arithmetic (extended.h) behaves so.
 void ResetFloatingPoint();
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "console/extended.h"
+
 namespace console {
 
 // "-" for a negative value, then the decimal digits; at most 11 bytes.
@@ -14,7 +16,7 @@ inline constexpr int kMaxRealText = 256;
 // The fixed-point (or, for exponents above 35 or negative decimals,
 // scientific) text of an extended value, as WriteReal writes it before
 // padding it to `width`. Scientific text carries its own sign place.
-int FormatReal(long double value, int32_t width, int32_t decimals, char* out);
+int FormatReal(Extended value, int32_t width, int32_t decimals, char* out);
 
 // Upper-case hexadecimal with leading zeros up to `min_digits` (at most 16;
 // "00001A2B" for 8), never cut, so at most 16 bytes. Returns the length.

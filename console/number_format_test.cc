@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <string>
 
 #include "console/text_channel.h"
@@ -21,16 +20,17 @@ std::string Written(const std::function<void(TextChannel&)>& write) {
   return bytes;
 }
 
+// An integer as an extended value, exactly.
+Extended X(int32_t value) { return Extended(value); }
+
 // 10^k at extended precision, computed at run time.
-long double TenTo(int k) {
-  long double result = 1;
-  for (int i = 0; i < k; ++i) result *= 10;
+Extended TenTo(int k) {
+  Extended result = X(1);
+  for (int i = 0; i < k; ++i) result *= X(10);
   return result;
 }
 
-long double Ratio(long double numerator, long double denominator) {
-  return numerator / denominator;
-}
+Extended Ratio(int32_t numerator, int32_t denominator) { return X(numerator) / X(denominator); }
 
 struct IntegerCase {
   int32_t value;
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteIntegerTest,
 
 struct RealCase {
   const char* name;
-  long double value;
+  Extended value;
   int32_t width;
   int32_t decimals;
   std::string expected;
@@ -76,14 +76,18 @@ TEST_P(WriteRealTest, Text) {
       << c.name;
 }
 
-const long double kInf = std::numeric_limits<long double>::infinity();
-const long double kNan = std::numeric_limits<long double>::quiet_NaN();
+const Extended kInf = MakeExtended<Extended>(0x7FFF, 0x8000000000000000ULL);
+const Extended kNan = MakeExtended<Extended>(0x7FFF, 0xC000000000000000ULL);
+// 10^4000 and 10^-4000 rounded to the nearest extended value, and the largest.
+const Extended kHuge = MakeExtended<Extended>(0x73E6, 0xD1BA8323FE558C61ULL);
+const Extended kTiny = MakeExtended<Extended>(0x0C17, 0x9C3D73864F3805C0ULL);
+const Extended kLargest = MakeExtended<Extended>(0x7FFE, 0xFFFFFFFFFFFFFFFFULL);
 
 INSTANTIATE_TEST_SUITE_P(
     Fixed, WriteRealTest,
     ::testing::Values(
-        RealCase{"zero", 0, 6, 1, "   0.0"},
-        RealCase{"negative zero keeps its sign", -static_cast<long double>(0), 6, 1, "  -0.0"},
+        RealCase{"zero", X(0), 6, 1, "   0.0"},
+        RealCase{"negative zero keeps its sign", -X(0), 6, 1, "  -0.0"},
         RealCase{"3/20 rounds up", Ratio(3, 20), 6, 1, "   0.2"},
         RealCase{"1.25 halfway rounds away", Ratio(5, 4), 6, 1, "   1.3"},
         RealCase{"6.25", Ratio(25, 4), 6, 1, "   6.3"},
@@ -94,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"200/3", Ratio(200, 3), 6, 1, "  66.7"},
         RealCase{"99.95 carries", Ratio(9995, 100), 6, 1, " 100.0"},
         RealCase{"99.96 carries", Ratio(9996, 100), 6, 1, " 100.0"},
-        RealCase{"100", 100, 6, 1, " 100.0"},
+        RealCase{"100", X(100), 6, 1, " 100.0"},
         RealCase{"12345.67 is not cut", Ratio(1234567, 100), 6, 1, "12345.7"},
         RealCase{"negative", -Ratio(5, 4), 6, 1, "  -1.3"},
         RealCase{"small negative keeps the sign", -Ratio(4, 100), 6, 1, "  -0.0"},
@@ -104,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"beyond 18 digits zeros follow", TenTo(20), 0, 0, "1" + std::string(20, '0')},
         RealCase{"beyond 18 digits nothing is rounded", Ratio(1, 3), 0, 20,
                  "0." + std::string(17, '3') + "000"},
-        RealCase{"decimals capped at 216", 1, 0, 300, "1." + std::string(216, '0')},
-        RealCase{"exponent 35 stays fixed", 5 * TenTo(35), 0, 0, "5" + std::string(35, '0')}));
+        RealCase{"decimals capped at 216", X(1), 0, 300, "1." + std::string(216, '0')},
+        RealCase{"exponent 35 stays fixed", X(5) * TenTo(35), 0, 0, "5" + std::string(35, '0')}));
 
 INSTANTIATE_TEST_SUITE_P(NotANumber, WriteRealTest,
                          ::testing::Values(RealCase{"nan", kNan, 6, 1, "   Nan"},
@@ -119,14 +123,14 @@ INSTANTIATE_TEST_SUITE_P(NotANumber, WriteRealTest,
 INSTANTIATE_TEST_SUITE_P(
     Scientific, WriteRealTest,
     ::testing::Values(RealCase{"negative decimals", Ratio(12345, 10), 12, -1, " 1.235E+0003"},
-                      RealCase{"exponent above 35", 2 * TenTo(36), 12, 2, " 2.000E+0036"},
+                      RealCase{"exponent above 35", X(2) * TenTo(36), 12, 2, " 2.000E+0036"},
                       RealCase{"exponent above 35, wider", Ratio(3, 2) * TenTo(40), 20, 1,
                                " 1.50000000000E+0040"},
                       RealCase{"at least two digits", Ratio(3, 2), 0, -1, " 1.5E+0000"},
                       RealCase{"at most 18 digits, padded", Ratio(3, 2), 30, -1,
                                "     1.50000000000000000E+0000"},
                       RealCase{"negative value", -Ratio(3, 2), 10, -1, "-1.5E+0000"},
-                      RealCase{"zero", 0, 10, -1, " 0.0E+0000"},
+                      RealCase{"zero", X(0), 10, -1, " 0.0E+0000"},
                       // Rounding carries into a new first digit and one more exponent.
                       RealCase{"carry", Ratio(996, 100), 10, -1, " 1.0E+0001"},
                       // Scaled to 10 or more, the carry digit is the first one shown, and
@@ -142,10 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                                " 3.00E-0003"},
                       RealCase{"most negative width", Ratio(3, 2), INT_MIN, -1, " 1.5E+0000"},
                       // Powers of ten in the thousands keep all 18 digits exact.
-                      RealCase{"huge exponent", 1e4000L, 26, -1, " 1.00000000000000000E+4000"},
-                      RealCase{"tiny exponent", 1e-4000L, 26, -1, " 1.00000000000000000E-4000"},
-                      RealCase{"largest value", std::numeric_limits<long double>::max(), 26, -1,
-                               " 1.18973149535723177E+4932"}));
+                      RealCase{"huge exponent", kHuge, 26, -1, " 1.00000000000000000E+4000"},
+                      RealCase{"tiny exponent", kTiny, 26, -1, " 1.00000000000000000E-4000"},
+                      RealCase{"largest value", kLargest, 26, -1, " 1.18973149535723177E+4932"}));
 
 }  // namespace
 }  // namespace console

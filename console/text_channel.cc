@@ -306,7 +306,7 @@ void WriteInteger(TextChannel& channel, int32_t value, int32_t width) {
   WritePadded(channel, text, length, width);
 }
 
-void WriteReal(TextChannel& channel, long double value, int32_t width, int32_t decimals) {
+void WriteReal(TextChannel& channel, Extended value, int32_t width, int32_t decimals) {
   char text[kMaxRealText];
   int length = FormatReal(value, width, decimals, text);
   WritePadded(channel, text, length, width);

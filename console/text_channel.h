@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "console/checks.h"
+#include "console/extended.h"
 #include "console/platform.h"
 
 namespace console {
@@ -87,7 +88,7 @@ void CloseChannel(TextChannel& channel);
 
 void WriteText(TextChannel& channel, std::string_view text);
 void WriteInteger(TextChannel& channel, int32_t value, int32_t width);
-void WriteReal(TextChannel& channel, long double value, int32_t width, int32_t decimals);
+void WriteReal(TextChannel& channel, Extended value, int32_t width, int32_t decimals);
 void WriteLineEnd(TextChannel& channel);
 
 std::string ReadLineText(TextChannel& channel);

@@ -948,7 +948,7 @@ TEST_F(ChannelTest, WritingAChannelNotOpenForOutputIs105) {
   WriteInteger(channel, 5, 3);
   EXPECT_EQ(PendingIOError, kErrorNotOpenForOutput);
   PendingIOError = 0;
-  WriteReal(channel, 1, 6, 1);
+  WriteReal(channel, Extended(1), 6, 1);
   EXPECT_EQ(PendingIOError, kErrorNotOpenForOutput);
   PendingIOError = 0;
   EXPECT_EQ(ReadChar(channel), 'k');

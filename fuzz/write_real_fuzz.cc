@@ -1,5 +1,6 @@
 // WriteReal's text for any extended value, width and decimals: the length
-// rules hold and the text reads back as the value, within what was written.
+// rules hold and the text reads back as the value, within what was written,
+// and the layer's own extended class writes the same text as the x87 unit.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 #include <string>
 
 #include "console/number_format.h"
+#include "console/real_format.h"
+#include "console/soft_extended.h"
 
 namespace {
 
@@ -69,6 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   char out[console::kMaxRealText];
   int length = console::FormatReal(value, width, decimals, out);
   std::string text(out, static_cast<size_t>(length));
+  uint64_t significand;
+  uint16_t sign_exponent;
+  std::memcpy(&significand, bytes, 8);
+  std::memcpy(&sign_exponent, bytes + 8, 2);
+  char soft[console::kMaxRealText];
+  int soft_length = console::detail::FormatRealOf(
+      console::SoftExtended::FromBits(sign_exponent, significand), width, decimals, soft);
+  if (std::string(soft, static_cast<size_t>(soft_length)) != text) abort();
   if (std::isnan(value)) {
     if (text != "Nan") abort();
     return 0;

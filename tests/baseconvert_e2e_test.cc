@@ -357,8 +357,10 @@ TEST_F(BaseconvertTerminalTest, CtrlCEndsTheProgramAnywhere) {
 // In a session of its own, the terminal is not the program's controlling
 // one, and the terminal sends no signal for Ctrl-C: the key itself breaks.
 TEST_F(BaseconvertTerminalTest, CtrlCOnATerminalThatIsNotTheControllingOne) {
-  session_ = std::make_unique<PtySession>(
-      "/usr/bin/setsid", e2e::PtyLaunch{.args = {"-w", Program()}, .cwd = dir_.path()});
+  std::vector<std::string> args = {"-w"};
+  for (const std::string& word : e2e::ProgramCommand(Program())) args.push_back(word);
+  session_ = std::make_unique<PtySession>("/usr/bin/setsid",
+                                          e2e::PtyLaunch{.args = args, .cwd = dir_.path()});
   ASSERT_NE(session_->ReadUntil(kFirstPrompt).find(kFirstPrompt), std::string::npos);
   EXPECT_TRUE(IsRaw(session_->Settings()));
   TypeAndSee("12", kFirstPrompt + "12");
@@ -392,7 +394,9 @@ TEST_F(BaseconvertTerminalTest, EverySignalThatEndsTheProgramGivesTheTerminalBac
                               SIGIO,   SIGSTKFLT, SIGPWR,  SIGSYS};
   // From 32: the two below SIGRTMIN are the C library's, but another process
   // may still send them.
-  for (int number = 32; number <= SIGRTMAX; ++number) numbers.push_back(number);
+  for (int number = 32; number <= SIGRTMAX; ++number) {
+    if (e2e::SignalReachesProgram(number)) numbers.push_back(number);
+  }
   for (int number : numbers) {
     SCOPED_TRACE(number);
     Start();
@@ -512,7 +516,7 @@ TEST_F(BaseconvertTerminalTest, RefusedReportLeavesTheExitCode) {
     } else {
       output = open(dir_.File("report").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       ASSERT_GE(output, 0);
-      launch.args = {"-c", "ulimit -f 0; exec \"$0\"", Program()};
+      launch.args = {"-c", "ulimit -f 0; exec " + e2e::ShellCommand(Program())};
     }
     launch.standard_output = output;
     session_ = std::make_unique<PtySession>(c.pipe_without_reader ? Program() : "/bin/sh", launch);
@@ -681,7 +685,7 @@ TEST(BaseconvertJobControlTest, StopAndContinueFromAnInteractiveShell) {
   const struct termios shell_settings = shell.Settings();
   ASSERT_FALSE(IsRaw(shell_settings));
 
-  shell.Type("sh -c 'echo pid=$$; exec \"$0\"' " + Program() + " 2>err\n");
+  shell.Type("sh -c 'echo pid=$$; exec \"$@\"' sh " + e2e::ShellCommand(Program()) + " 2>err\n");
   std::string shown = shell.ReadUntil(kFirstPrompt);
   ASSERT_NE(shown.find(kFirstPrompt), std::string::npos) << shown;
   std::smatch match;

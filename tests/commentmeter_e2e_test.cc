@@ -313,7 +313,8 @@ TEST(CommentmeterTest, EndlessNameLineEndsWithTheOverlongNameReport) {
     SCOPED_TRACE(generator);
     Launch launch = InFolder(dir, "");
     launch.program = "/bin/bash";
-    launch.args = {"-c", std::string(generator) + " | \"$0\"", e2e::ProgramPath("commentmeter")};
+    launch.args = {
+        "-c", std::string(generator) + " | " + e2e::ShellCommand(e2e::ProgramPath("commentmeter"))};
     ExpectFailure(e2e::Run(launch), kPrompt, "EInOutError", "Invalid filename");
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -371,7 +372,7 @@ TEST(CommentmeterTest, FailedWriteMidScanKeepsTheWrittenBlocks) {
   dir.Write("p.dpr", "{" + std::string(5000, 'c') + "}");
   // A file size limit of 2 blocks of 1024 bytes makes the mirror's write fail.
   Launch launch = InFolder(dir, "p\r\n\r\n");
-  launch.args = {"-c", "ulimit -f 2; exec \"$0\"", e2e::ProgramPath("commentmeter")};
+  launch.args = {"-c", "ulimit -f 2; exec " + e2e::ShellCommand(e2e::ProgramPath("commentmeter"))};
   launch.program = "/bin/bash";
   Outcome outcome = e2e::Run(launch);
   ExpectFailure(outcome, kPrompt, "EInOutError", "I/O error 112");
@@ -441,7 +442,7 @@ TEST(CommentmeterTest, PipedOutputComesInBlocks) {
     close(in[1]);
     close(out[0]);
     if (chdir(dir.path().c_str()) != 0) _exit(126);
-    execl(e2e::ProgramPath("commentmeter").c_str(), "commentmeter", static_cast<char*>(nullptr));
+    e2e::Exec(e2e::ProgramPath("commentmeter"), {});
     _exit(127);
   }
   close(in[0]);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace e2e {
@@ -23,13 +24,33 @@ struct FaultCase {
 
 inline void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.fault; }
 
-// `program` is the program file's name as a regular expression.
-inline std::vector<FaultCase> FaultCases(const std::string& program) {
+// The faults that a processor cannot cause, so that fault_trigger has no
+// report to give for them there.
+struct UnreachableFault {
+  std::string_view processor;
+  std::string_view fault;
+};
+inline constexpr UnreachableFault kUnreachableFaults[] = {
+    // An integer division by zero gives 0, without a trap.
+    {"arm64", "intdiv"},
+};
+
+inline bool Reachable(std::string_view processor, std::string_view fault) {
+  for (const UnreachableFault& row : kUnreachableFaults) {
+    if (row.processor == processor && row.fault == fault) return false;
+  }
+  return true;
+}
+
+// `program` is the program file's name as a regular expression; only the
+// faults that `processor` can cause.
+inline std::vector<FaultCase> FaultCases(const std::string& program,
+                                         std::string_view processor = "x86_64") {
   auto access = [&](const std::string& kind) {
     return "Access violation at address [0-9A-F]{8,16} in module '" + program + "'\\. " + kind +
            " of address 00000010\\.";
   };
-  return {
+  std::vector<FaultCase> cases = {
       {"intdiv", "EDivByZero", "Division by zero\\.", program},
       {"zero-by-zero", "EInvalidOp", "Invalid floating point operation\\.", program},
       {"one-by-zero", "EZeroDivide", "Floating point division by zero\\.", program},
@@ -45,6 +66,8 @@ inline std::vector<FaultCase> FaultCases(const std::string& program) {
        "Read of address [0-9A-F]{8,16}\\.",
        "[^ ]+"},
   };
+  std::erase_if(cases, [&](const FaultCase& c) { return !Reachable(processor, c.fault); });
+  return cases;
 }
 
 // A test name for each case: its fault, "_" for "-".

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/checks.h"
+#include "console/extended.h"
 #include "console/program.h"
 #include "console/text_channel.h"
 
@@ -15,8 +16,6 @@ namespace {
 std::string fault;
 
 volatile int32_t zero = 0;
-volatile long double zero_real = 0.0L;
-volatile long double huge_real = 1e4000L;
 int* volatile bad_pointer = reinterpret_cast<int*>(16);
 
 // Recurses until the stack runs out; the volatile frame keeps the calls from
@@ -32,15 +31,19 @@ void Main() {
   console::WriteText(console::StandardOutput(), "before");
   console::WriteLineEnd(console::StandardOutput());
   console::CheckIO();
-  long double result = 0.0L;
+  // From a run-time 0, so that no compiler computes the faults in advance.
+  console::Extended zero_real(zero);
+  console::Extended result = zero_real;
   if (fault == "intdiv") {
     console::WriteInteger(console::StandardOutput(), 10 / zero, 0);
   } else if (fault == "zero-by-zero") {
     result = zero_real / zero_real;
   } else if (fault == "one-by-zero") {
-    result = 1.0L / zero_real;
+    result = console::Extended(1) / zero_real;
   } else if (fault == "real-overflow") {
-    result = huge_real * huge_real;
+    // 2^62 squared 8 times is 2^15872, still finite; once more it overflows.
+    result = console::Extended(int64_t{1} << 62) * console::Extended(int64_t{1} + zero);
+    for (int i = 0; i < 9; ++i) result = result * result;
   } else if (fault == "read") {
     console::WriteInteger(console::StandardOutput(), *bad_pointer, 0);
   } else if (fault == "write") {

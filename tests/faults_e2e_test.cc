@@ -14,6 +14,7 @@
 #include <chrono>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -36,7 +37,8 @@ TEST_P(FaultTest, EndsWithReportAndExitCodeOne) {
   e2e::ExpectFaultReport(c, e2e::Run(launch));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, testing::ValuesIn(e2e::FaultCases("fault_trigger")),
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest,
+                         testing::ValuesIn(e2e::FaultCases("fault_trigger", PROCESSOR)),
                          [](const testing::TestParamInfo<FaultCase>& param_info) {
                            return e2e::FaultCaseName(param_info.param);
                          });
@@ -66,9 +68,8 @@ class Child {
       dup2(err[1], 2);
       for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
       signal(SIGPIPE, SIG_DFL);
-      char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
       char* envp[] = {nullptr};
-      execve(program.c_str(), argv, envp);
+      e2e::Exec(program, {}, envp);
       _exit(127);
     }
     close(in[0]);
@@ -105,7 +106,7 @@ class Child {
   // its first read of standard input, within the time limit.
   bool WaitUntilBlocked() {
     // "<pid> (<name>) <state> ...", the name being the program's once it runs.
-    std::string running = "(" + name_ + ") S ";
+    std::string running = "(" + e2e::ProcessName(name_) + ") S ";
     for (int tries = 0; tries < 5000; ++tries) {
       std::string text = test_support::ReadAll("/proc/" + std::to_string(pid_) + "/stat");
       if (text.find(running) != std::string::npos) return true;
@@ -142,6 +143,7 @@ class Child {
     reaped_ = true;
     if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+    outcome.err = e2e::WithoutEmulatorNote(std::move(outcome.err));
     return outcome;
   }
 
@@ -245,7 +247,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, OutsideSignalTest, testing::ValuesIn(OutsideSi
 constexpr rlim_t kStaticStack = 64 * 1024;
 constexpr rlim_t kDynamicStack = 64 * 1024;
 #else
-constexpr rlim_t kStaticStack = 6 * 1024;
+// The 32-bit x86 C library's static start-up reads the program's own path
+// into a 4 KB buffer on the stack before main.
+constexpr rlim_t kStaticStack = std::string_view(PROCESSOR) == "i386" ? 10 * 1024 : 6 * 1024;
 constexpr rlim_t kDynamicStack = 16 * 1024;
 #endif
 

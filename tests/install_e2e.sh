@@ -4,10 +4,12 @@
 # documents it links to and the licence land there, in folders of mode 0755;
 # runs each installed program once and renders each installed manual page;
 # then checks both packages and the README's way to uninstall.
-# Usage: tests/install_e2e.sh BUILD_DIR SOURCE_DIR
+# Usage: tests/install_e2e.sh BUILD_DIR SOURCE_DIR [EMULATOR...]
+# (a foreign build's programs start under the emulator named)
 set -euo pipefail
 build="$1"
 source_dir="$2"
+emulator=("${@:3}")
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 failures=0
@@ -90,7 +92,7 @@ done < <(find "$doc_dir" -name '*.md')
 run() {
   local input="$1" program="$2" folder="${3:-$prefix/bin}"
   status=0
-  printf '%b' "$input" | timeout 10 "$folder/$program" >"$out" || status=$?
+  printf '%b' "$input" | timeout 10 "${emulator[@]}" "$folder/$program" >"$out" || status=$?
 }
 expect_output() {
   local name="$1" want="$2"

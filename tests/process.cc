@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <regex>
 #include <stdexcept>
 
 namespace e2e {
@@ -33,11 +34,7 @@ int ExitCodeOf(int status, int* signal_number) {
                               const std::vector<std::string>& args = {}) {
   if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
   signal(SIGPIPE, SIG_DFL);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
+  Exec(program, args);
   _exit(127);
 }
 
@@ -55,6 +52,57 @@ void Place(int fd, int target) {
 
 std::string ProgramPath(std::string_view name) {
   return std::string(PROGRAM_DIR) + "/" + std::string(name);
+}
+
+std::vector<std::string> ProgramCommand(const std::string& path) {
+  std::string_view emulator = PROGRAM_EMULATOR;
+  bool built = path.starts_with(std::string(PROGRAM_DIR) + "/");
+  if (!built || emulator.empty()) return {path};
+  return {std::string(emulator), path};
+}
+
+std::string ShellCommand(const std::string& path) {
+  std::string line;
+  for (const std::string& word : ProgramCommand(path)) {
+    if (!line.empty()) line += ' ';
+    line += '\'';
+    for (char c : word) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += '\'';
+  }
+  return line;
+}
+
+void Exec(const std::string& path, const std::vector<std::string>& args, char* const* envp) {
+  std::vector<std::string> words = ProgramCommand(path);
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  if (envp == nullptr) {
+    execv(argv[0], argv.data());
+  } else {
+    execve(argv[0], argv.data(), envp);
+  }
+}
+
+std::string WithoutEmulatorNote(std::string err) {
+  if (std::string_view(PROGRAM_EMULATOR).empty()) return err;
+  static const std::regex note("qemu: uncaught target signal [0-9]+ \\([^)\n]*\\) - [a-z ]+\n$");
+  std::smatch match;
+  if (std::regex_search(err, match, note)) err.erase(static_cast<size_t>(match.position(0)));
+  return err;
+}
+
+bool SignalReachesProgram(int signal_number) {
+  if (std::string_view(PROGRAM_EMULATOR).empty()) return true;
+  return signal_number < SIGRTMAX - 1;
+}
+
+std::string ProcessName(const std::string& program_name) {
+  std::string_view emulator = PROGRAM_EMULATOR;
+  if (emulator.empty()) return program_name;
+  // The kernel keeps at most 15 bytes of the name.
+  return std::string(emulator.substr(emulator.rfind('/') + 1)).substr(0, 15);
 }
 
 Outcome Run(const Launch& launch) {
@@ -164,6 +212,7 @@ Outcome Run(const Launch& launch) {
     usleep(1000);
   }
   outcome.exit_code = ExitCodeOf(status, &outcome.signal);
+  outcome.err = WithoutEmulatorNote(std::move(outcome.err));
   return outcome;
 }
 
@@ -252,6 +301,7 @@ int PtySession::Wait(int timeout_ms) {
   char buffer[4096];
   ssize_t n;
   while ((n = read(err_, buffer, sizeof(buffer))) > 0) error_output_.append(buffer, static_cast<size_t>(n));
+  error_output_ = WithoutEmulatorNote(std::move(error_output_));
   return ExitCodeOf(status, &term_signal_);
 }
 

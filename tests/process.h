@@ -14,6 +14,25 @@
 
 namespace e2e {
 
+// The words that start the program at `path`: on a foreign processor a
+// built program starts under its emulator; any other program as it is.
+std::vector<std::string> ProgramCommand(const std::string& path);
+// The same as a shell command line, each word quoted.
+std::string ShellCommand(const std::string& path);
+// Executes `path` with `args` after the program's name and the environment
+// `envp` (nullptr: this process's own); returns only when that fails.
+void Exec(const std::string& path, const std::vector<std::string>& args,
+          char* const* envp = nullptr);
+// What a built program wrote to standard error, without the line that the
+// emulator adds when the program ends by a signal.
+std::string WithoutEmulatorNote(std::string err);
+// Whether a signal sent to a started built program reaches it: qemu-user
+// keeps the two highest real-time signals for itself, and ends at once when
+// another process sends one of them.
+bool SignalReachesProgram(int signal_number);
+// The name that a started built program shows in /proc/PID/stat: under an
+// emulator the emulator's.
+std::string ProcessName(const std::string& program_name);
 
 // How a program on a pseudo-terminal is started, beyond its path.
 struct PtyLaunch {

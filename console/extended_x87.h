@@ -1,0 +1,37 @@
+// The extended type on x86: the x87 unit's own double-extended long double,
+// computed by the unit under the control word that start-up loads.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "console/extended_bits.h"
+
+namespace console {
+
+using Extended = long double;
+static_assert(std::numeric_limits<long double>::digits == 64, "x87 double-extended long double");
+
+// The register's ten bytes lie at the start of the value, low byte first.
+inline ExtendedBits BitsOf(long double value) {
+  ExtendedBits bits;
+  std::memcpy(&bits.significand, &value, 8);
+  std::memcpy(&bits.sign_exponent, reinterpret_cast<const char*>(&value) + 8, 2);
+  return bits;
+}
+
+template <>
+inline long double MakeExtended<long double>(uint16_t sign_exponent, uint64_t significand) {
+  long double value = 0.0L;
+  std::memcpy(&value, &significand, 8);
+  std::memcpy(reinterpret_cast<char*>(&value) + 8, &sign_exponent, 2);
+  return value;
+}
+
+// Rounded by the unit, to nearest with ties to even under the control word.
+inline uint64_t RoundToUnsigned(long double value) {
+  return static_cast<uint64_t>(__builtin_rintl(value));
+}
+
+}  // namespace console

@@ -1,0 +1,21 @@
+// What the fault decoder needs from a Linux signal context, read in the
+// processor's own terms: one file per processor (fault_context_<processor>.cc).
+#pragma once
+
+#include <signal.h>
+#include <ucontext.h>
+
+#include <cstdint>
+
+namespace platform {
+
+struct FaultContext {
+  uintptr_t instruction;    // the faulting instruction
+  uintptr_t stack_pointer;  // at the fault
+  bool write;               // memory faults: the access was a write
+  uintptr_t data_address;   // memory faults: the address accessed
+};
+
+FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context);
+
+}  // namespace platform

@@ -1,0 +1,250 @@
+// The layer's own extended arithmetic held against the x87 unit: the same
+// operands give the same bits, the same failures and the same WriteReal text.
+//
+// The unit runs here with every exception masked and reports the ones that
+// 0x1332 leaves unmasked through its status word: invalid operation first,
+// then zero divide, then overflow, as a trap would name only the first.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "console/extended_operands.h"
+#include "console/failures.h"
+#include "console/number_format.h"
+#include "console/real_format.h"
+#include "console/soft_extended.h"
+#include "console/soft_extended_digest.h"
+
+namespace console {
+namespace {
+
+using test_operands::Comparison;
+using test_operands::Format;
+using test_operands::kFormats;
+using test_operands::OperandStream;
+using test_operands::Outcome;
+using test_operands::Soft;
+using test_operands::SoftCompare;
+using test_operands::SoftOutcome;
+using test_operands::SoftText;
+
+// Sanitizer and unoptimised builds run the random sets at a tenth of the size.
+#ifdef EXTENDED_TEST_REDUCED
+constexpr int kScale = 10;
+#else
+constexpr int kScale = 1;
+#endif
+
+constexpr uint16_t kInvalidFlag = 0x01;
+constexpr uint16_t kZeroDivideFlag = 0x04;
+constexpr uint16_t kOverflowFlag = 0x08;
+
+std::string FailureOfStatus(uint16_t status) {
+  if ((status & kInvalidFlag) != 0) return "EInvalidOp";
+  if ((status & kZeroDivideFlag) != 0) return "EZeroDivide";
+  if ((status & kOverflowFlag) != 0) return "EOverflow";
+  return "";
+}
+
+std::string Describe(ExtendedBits a, ExtendedBits b) {
+  char buffer[96];
+  snprintf(buffer, sizeof(buffer), "a = %04X %016llX, b = %04X %016llX", a.sign_exponent,
+           static_cast<unsigned long long>(a.significand), b.sign_exponent,
+           static_cast<unsigned long long>(b.significand));
+  return buffer;
+}
+
+long double Hardware(ExtendedBits bits) {
+  return MakeExtended<long double>(bits.sign_exponent, bits.significand);
+}
+
+// The unit's own instruction, on a freshly reset unit (all masked, 64-bit
+// precision, to nearest), with its status word after it.
+Outcome HardwareArithmetic(ExtendedBits a, ExtendedBits b, bool divide) {
+  long double x = Hardware(a);
+  long double y = Hardware(b);
+  long double result;
+  uint16_t status;
+  if (divide) {
+    // st(1) / st(0): the divisor is loaded last.
+    asm volatile("fninit\n\tfldt %2\n\tfldt %3\n\tfdivrp\n\tfstpt %0\n\tfnstsw %1"
+                 : "=m"(result), "=m"(status)
+                 : "m"(x), "m"(y));
+  } else {
+    asm volatile("fninit\n\tfldt %2\n\tfldt %3\n\tfmulp\n\tfstpt %0\n\tfnstsw %1"
+                 : "=m"(result), "=m"(status)
+                 : "m"(x), "m"(y));
+  }
+  std::string failure = FailureOfStatus(status);
+  return {failure, failure.empty() ? BitsOf(result) : ExtendedBits{0, 0}, ""};
+}
+
+Outcome HardwareMultiply(ExtendedBits a, ExtendedBits b) { return HardwareArithmetic(a, b, false); }
+Outcome HardwareDivide(ExtendedBits a, ExtendedBits b) { return HardwareArithmetic(a, b, true); }
+
+// fcomi signals on any NaN, fucomi only on a signalling one, as g++ uses
+// them for < and >= and for ==.
+Comparison HardwareCompare(ExtendedBits a, ExtendedBits b) {
+  long double x = Hardware(a);
+  long double y = Hardware(b);
+  uint8_t below, above_or_equal, equal, unordered;
+  uint16_t status_ordered, status_quiet;
+  asm volatile(
+      "fninit\n\tfldt %7\n\tfldt %6\n\tfcomi %%st(1), %%st\n\tsetb %0\n\tsetae %1\n\t"
+      "setp %3\n\tfnstsw %4\n\tfnclex\n\tfucomi %%st(1), %%st\n\tsete %2\n\tfnstsw %5\n\tfninit"
+      : "=m"(below), "=m"(above_or_equal), "=m"(equal), "=m"(unordered), "=m"(status_ordered),
+        "=m"(status_quiet)
+      : "m"(x), "m"(y));
+  Comparison c;
+  c.failure = FailureOfStatus(static_cast<uint16_t>(status_ordered | status_quiet));
+  // Unordered sets all of ZF, PF and CF.
+  c.less = below != 0 && unordered == 0;
+  c.at_least = above_or_equal != 0 && unordered == 0;
+  c.equal = equal != 0 && unordered == 0;
+  return c;
+}
+
+// FormatReal's text, on the unit (with its status word) and in software.
+Outcome HardwareText(ExtendedBits value, int32_t width, int32_t decimals) {
+  char text[kMaxRealText];
+  uint16_t status;
+  asm volatile("fninit" ::: "memory");
+  int length = FormatReal(Hardware(value), width, decimals, text);
+  asm volatile("fnstsw %0" : "=m"(status)::"memory");
+  std::string failure = FailureOfStatus(status);
+  return {failure, {0, 0}, failure.empty() ? std::string(text, static_cast<size_t>(length)) : ""};
+}
+
+ExtendedBits Integer(int64_t value) {
+  return OperandStream::Integer(value < 0 ? -value : value, value < 0);
+}
+
+// Every share of a total up to 700, and for larger totals the shares next
+// to each rounding boundary of one decimal (0.05 %, 0.15 %, ... 99.95 %):
+// each bit for bit, with its text.
+TEST(SoftExtendedX87Test, SharesMatchTheUnit) {
+  auto check = [](int32_t comments, int32_t total) {
+    ExtendedBits scaled = Integer(int64_t{comments} * 100);
+    ExtendedBits divisor = Integer(total);
+    Outcome hardware = HardwareDivide(scaled, divisor);
+    Outcome soft = SoftOutcome([&] { return Soft(scaled) / Soft(divisor); });
+    ASSERT_EQ(soft, hardware) << comments << " of " << total;
+    if (hardware.failure.empty()) {
+      ASSERT_EQ(SoftText(soft.bits, 6, 1), HardwareText(hardware.bits, 6, 1))
+          << comments << " of " << total;
+    }
+  };
+  for (int32_t total = 0; total <= 700; ++total) {
+    for (int32_t comments = 0; comments <= total; ++comments) check(comments, total);
+  }
+  // Comment counts next to total × (2k + 1) / 2000, the share k / 10 + 0.05 %,
+  // for totals up to the largest whose comment count times 100 still fits.
+  for (int32_t total : {800, 1000, 2000, 4096, 10000, 20000, 65536, 99999, 1000000, 16777216,
+                        21474836, 2147483647}) {
+    for (int64_t k = 0; k < 1000; ++k) {
+      int64_t middle = (total * (2 * k + 1)) / 2000;
+      for (int64_t comments = middle - 1; comments <= middle + 1; ++comments) {
+        if (comments < 0 || comments > total || comments > 21474836) continue;
+        check(static_cast<int32_t>(comments), total);
+      }
+    }
+  }
+}
+
+TEST(SoftExtendedX87Test, ConversionFromIntegersIsExact) {
+  OperandStream stream(11);
+  for (int i = 0; i < 200000 / kScale; ++i) {
+    auto value = static_cast<int64_t>(stream.Next());
+    long double hardware = static_cast<long double>(value);
+    ExtendedBits soft = SoftExtended(value).Bits();
+    ASSERT_EQ(soft.significand, BitsOf(hardware).significand) << value;
+    ASSERT_EQ(soft.sign_exponent, BitsOf(hardware).sign_exponent) << value;
+    auto unsigned_value = static_cast<uint64_t>(value);
+    ASSERT_EQ(SoftExtended(unsigned_value).Bits().sign_exponent,
+              BitsOf(static_cast<long double>(unsigned_value)).sign_exponent);
+    auto small = static_cast<int32_t>(value);
+    ASSERT_EQ(SoftExtended(small).Bits().significand,
+              BitsOf(static_cast<long double>(small)).significand);
+  }
+}
+
+TEST(SoftExtendedX87Test, RandomOperandsMatchTheUnit) {
+  OperandStream stream(1);
+  for (int i = 0; i < 1000000 / kScale; ++i) {
+    ExtendedBits a = stream.Any();
+    ExtendedBits b = stream.Any();
+    ASSERT_EQ(SoftOutcome([&] { return Soft(a) * Soft(b); }), HardwareMultiply(a, b))
+        << "product of " << Describe(a, b);
+    ASSERT_EQ(SoftOutcome([&] { return Soft(a) / Soft(b); }), HardwareDivide(a, b))
+        << "quotient of " << Describe(a, b);
+    ASSERT_EQ(SoftCompare(a, b), HardwareCompare(a, b)) << "comparison of " << Describe(a, b);
+  }
+}
+
+TEST(SoftExtendedX87Test, RandomValuesWriteTheSameText) {
+  OperandStream stream(2);
+  for (int i = 0; i < 300000 / kScale; ++i) {
+    ExtendedBits value = stream.Any();
+    if (!test_operands::IsCanonical(value)) continue;
+    const Format& format = kFormats[static_cast<size_t>(i) % std::size(kFormats)];
+    Outcome hardware = HardwareText(value, format.width, format.decimals);
+    ASSERT_EQ(SoftText(value, format.width, format.decimals), hardware)
+        << Describe(value, value) << " in " << format.width << ":" << format.decimals;
+  }
+}
+
+// The unit's rounding to an integer as number_format.cc uses it, and the
+// class's, for values from 0 to 2^64, halfway cases among them.
+TEST(SoftExtendedX87Test, RoundingToIntegersMatchesTheUnit) {
+  OperandStream stream(3);
+  for (int i = 0; i < 300000 / kScale; ++i) {
+    uint64_t significand = stream.Next() | kExtendedIntegerBit;
+    if (i % 2 == 0) significand &= ~(~0ULL >> (1 + stream.Below(63)));
+    ExtendedBits value{significand, static_cast<uint16_t>(kExtendedBias - 2 + stream.Below(66))};
+    uint16_t status;
+    asm volatile("fninit" ::: "memory");
+    uint64_t hardware = RoundToUnsigned(Hardware(value));
+    asm volatile("fnstsw %0" : "=m"(status)::"memory");
+    std::string failure;
+    uint64_t soft = 0;
+    try {
+      soft = RoundToUnsigned(Soft(value));
+    } catch (const Exception& e) {
+      failure = e.ClassName();
+    }
+    ASSERT_EQ(failure, FailureOfStatus(status)) << Describe(value, value);
+    if (failure.empty()) {
+      ASSERT_EQ(soft, hardware) << Describe(value, value);
+    }
+  }
+}
+
+// The table of powers of ten that FormatReal scales by holds what the
+// compiler makes of the decimal constants.
+TEST(SoftExtendedX87Test, PowersOfTenAreTheCompilersRounding) {
+  const long double literals[] = {1e1L,   1e2L,   1e4L,   1e8L,    1e16L,   1e32L,  1e64L,
+                                  1e128L, 1e256L, 1e512L, 1e1024L, 1e2048L, 1e4096L};
+  ASSERT_EQ(std::size(literals), std::size(detail::kPowersOfTen));
+  for (size_t j = 0; j < std::size(literals); ++j) {
+    EXPECT_EQ(BitsOf(literals[j]).sign_exponent, detail::kPowersOfTen[j].sign_exponent) << j;
+    EXPECT_EQ(BitsOf(literals[j]).significand, detail::kPowersOfTen[j].significand) << j;
+  }
+}
+
+struct UnitEngine {
+  Outcome Multiply(ExtendedBits a, ExtendedBits b) const { return HardwareMultiply(a, b); }
+  Outcome Divide(ExtendedBits a, ExtendedBits b) const { return HardwareDivide(a, b); }
+  Comparison Compare(ExtendedBits a, ExtendedBits b) const { return HardwareCompare(a, b); }
+  Outcome Text(ExtendedBits value, int32_t width, int32_t decimals) const {
+    return HardwareText(value, width, decimals);
+  }
+};
+
+// The digest that every processor's run of the layer's class must give.
+TEST(SoftExtendedX87Test, TheUnitGivesTheDigest) {
+  EXPECT_EQ(test_operands::DigestOf(UnitEngine{}), test_operands::kUnitDigest);
+}
+
+}  // namespace
+}  // namespace console
