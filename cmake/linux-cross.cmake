@@ -17,5 +17,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # the foreign C library to start them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# The package is for the processor built for, not for the build machine's.
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${DEBIAN_ARCHITECTURE})

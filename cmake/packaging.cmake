@@ -90,10 +90,15 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The .deb's architecture: the build machine's, as dpkg names it (CPack asks
-# dpkg itself when this is empty).
-execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE DEB_ARCHITECTURE
-  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+# The .deb's architecture: the processor built for, as a cross toolchain
+# names it, else the build machine's, as dpkg names it (CPack asks dpkg
+# itself when this is empty).
+if(DEBIAN_ARCHITECTURE)
+  set(DEB_ARCHITECTURE ${DEBIAN_ARCHITECTURE})
+else()
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE DEB_ARCHITECTURE
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${DEB_ARCHITECTURE})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
