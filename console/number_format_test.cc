@@ -38,6 +38,10 @@ struct IntegerCase {
   std::string expected;
 };
 
+// Names each case by its values, so that the test names stay the same from
+// build to build.
+void PrintTo(const IntegerCase& c, std::ostream* out) { *out << c.value << ":" << c.width; }
+
 class WriteIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(WriteIntegerTest, RightAlignsAndNeverCuts) {

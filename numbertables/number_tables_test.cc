@@ -16,6 +16,9 @@ struct FunctionCase {
   int32_t expected;
 };
 
+// Names each case by its values rather than by its bytes.
+void PrintTo(const FunctionCase& c, std::ostream* out) { *out << c.n << " -> " << c.expected; }
+
 class DigitCubeSumTest : public testing::TestWithParam<FunctionCase> {};
 class FibonacciNumberTest : public testing::TestWithParam<FunctionCase> {};
 class CollatzNextTest : public testing::TestWithParam<FunctionCase> {};
