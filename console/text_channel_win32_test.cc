@@ -3,7 +3,6 @@
 #include <io.h>
 #include <windows.h>
 
-#include <filesystem>
 #include <string>
 
 #include "console/text_channel.h"
