@@ -234,6 +234,8 @@ TEST_F(StandardChannelTest, StandardOutputOfNoKnownTypeIs105) {
   EXPECT_TRUE(still_open);
 }
 
+// The I/O error codes of what only these systems have.
+
 TEST_F(ChannelTest, UnreadableFileIs5) {
   std::string path = MakeFile("secret", "x");
   ASSERT_EQ(chmod(path.c_str(), 0), 0);

@@ -381,6 +381,8 @@ TEST_F(ChannelTest, OutputRoomIsTheFreePartOfAFileBuffer) {
   EXPECT_EQ(PendingIOError, 0);
 }
 
+// The standard channels, on files put in the place of the standard streams.
+
 TEST_F(StandardChannelTest, StandardInputOpensOnFirstReadAndClosesSilently) {
   std::string path = MakeFile("stdin", "7 8\r\nrest\r\n");
   Redirect(STDIN_FILENO, path, O_RDONLY);
