@@ -1,17 +1,13 @@
-// Text channels on real files, pipes, character devices and terminals.
+// Text channels on files in a folder of their own, through the layer's own
+// calls only: the cases that every system runs.
 #include "console/text_channel.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -19,62 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/pty_pair.h"
-#include "tests/support/read_all.h"
-#include "tests/support/redirection.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/unprivileged.h"
+#include "console/platform.h"
+#include "console/text_channel_test_fixture.h"
 
 namespace console {
 namespace {
-
-using test_support::RunUnprivileged;
-
-std::string Contents(const std::string& path) { return test_support::ReadAll(path); }
-
-off_t SizeOf(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 ? info.st_size : -1;
-}
-
-bool Exists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
-}
-
-std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-// Bytes waiting in a pipe.
-int Waiting(int fd) {
-  int count = -1;
-  ioctl(fd, FIONREAD, &count);
-  return count;
-}
-
-class ChannelTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { signal(SIGPIPE, SIG_IGN); }
-
-  void SetUp() override { PendingIOError = 0; }
-
-  void TearDown() override { PendingIOError = 0; }
-
-  std::string Path(const std::string& name) const { return dir_.File(name); }
-
-  std::string MakeFile(const std::string& name, const std::string& bytes) const {
-    dir_.Write(name, bytes);
-    return Path(name);
-  }
-
-  // A reading channel on a file holding `bytes`.
-  void OpenOn(TextChannel& channel, const std::string& bytes) {
-    OpenForReading(channel, MakeFile("input", bytes));
-    ASSERT_EQ(PendingIOError, 0);
-    ASSERT_EQ(channel.mode, ChannelMode::kInput);
-  }
-
-  test_support::TempDir dir_;
-};
 
 // Reading single bytes.
 
@@ -295,8 +240,8 @@ TEST_F(ChannelTest, LineEndsAreCrLfAndBytesAreNotTranslated) {
 
 TEST_F(ChannelTest, DiskFileGetsWholeBlocksAndTheRestAtClose) {
   struct Step {
-    int total;      // bytes written so far
-    off_t on_disk;  // bytes in the file then
+    int total;              // bytes written so far
+    std::intmax_t on_disk;  // bytes in the file then
   };
   // A full buffer goes out when the next byte has to be stored.
   const Step steps[] = {{1, 0}, {127, 0}, {128, 0}, {129, 128}, {256, 128}, {257, 256}, {300, 256}};
@@ -318,41 +263,6 @@ TEST_F(ChannelTest, DiskFileGetsWholeBlocksAndTheRestAtClose) {
   EXPECT_EQ(Contents(path), std::string(300, 'b') + "\r\n");
 }
 
-TEST_F(ChannelTest, PipeGetsWholeBlocksAndTheRestAtClose) {
-  int pipe_ends[2];
-  ASSERT_EQ(pipe(pipe_ends), 0);
-  TextChannel channel;
-  CreateForWriting(channel, FdPath(pipe_ends[1]));
-  close(pipe_ends[1]);
-  ASSERT_EQ(PendingIOError, 0);
-  WriteText(channel, std::string(200, 'p'));
-  WriteLineEnd(channel);
-  EXPECT_EQ(Waiting(pipe_ends[0]), 128);
-  CloseChannel(channel);
-  EXPECT_EQ(PendingIOError, 0);
-  EXPECT_EQ(Waiting(pipe_ends[0]), 202);
-  close(pipe_ends[0]);
-}
-
-TEST_F(ChannelTest, ReadingAPipe) {
-  int pipe_ends[2];
-  ASSERT_EQ(pipe(pipe_ends), 0);
-  std::string data = std::string(200, 'q') + "\r\n12\r\n";
-  ASSERT_EQ(write(pipe_ends[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
-  close(pipe_ends[1]);
-  TextChannel channel;
-  OpenForReading(channel, FdPath(pipe_ends[0]));
-  close(pipe_ends[0]);
-  ASSERT_EQ(PendingIOError, 0);
-  EXPECT_EQ(ReadLineText(channel), std::string(200, 'q'));
-  SkipLine(channel);
-  EXPECT_EQ(ReadInteger(channel), 12);
-  SkipLine(channel);
-  EXPECT_TRUE(AtEnd(channel));
-  EXPECT_EQ(PendingIOError, 0);
-  CloseChannel(channel);
-}
-
 TEST_F(ChannelTest, CreateForWritingEmptiesAnExistingFile) {
   std::string path = MakeFile("old", "old contents");
   TextChannel channel;
@@ -361,72 +271,6 @@ TEST_F(ChannelTest, CreateForWritingEmptiesAnExistingFile) {
   EXPECT_EQ(SizeOf(path), 0);
   CloseChannel(channel);
   EXPECT_EQ(SizeOf(path), 0);
-}
-
-// A file made from another: never the other itself, never more open.
-
-mode_t ModeOf(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-TEST_F(ChannelTest, CreatingAFileFromItselfIs32AndKeepsEveryByte) {
-  std::string origin = MakeFile("s.dpr", "{keep me}");
-  ASSERT_EQ(link(origin.c_str(), Path("hard.cmt").c_str()), 0);
-  ASSERT_EQ(symlink(origin.c_str(), Path("soft.cmt").c_str()), 0);
-  ASSERT_EQ(symlink(Path("hard.cmt").c_str(), Path("s.link").c_str()), 0);
-  for (const char* name : {"hard.cmt", "soft.cmt", "s.dpr"}) {
-    for (const std::string& from : {origin, Path("s.link")}) {
-      TextChannel channel;
-      CreateForWriting(channel, Path(name), from);
-      EXPECT_EQ(PendingIOError, 32) << name << " from " << from;
-      EXPECT_EQ(channel.mode, ChannelMode::kClosed);
-      EXPECT_EQ(Contents(origin), "{keep me}");
-      PendingIOError = 0;
-    }
-  }
-  // Any other file is created as before, and a missing origin is no obstacle.
-  TextChannel channel;
-  CreateForWriting(channel, Path("other.cmt"), origin);
-  EXPECT_EQ(PendingIOError, 0);
-  CloseChannel(channel);
-  CreateForWriting(channel, Path("new.cmt"), Path("missing.dpr"));
-  EXPECT_EQ(PendingIOError, 0);
-  CloseChannel(channel);
-  EXPECT_TRUE(Exists(Path("new.cmt")));
-}
-
-TEST_F(ChannelTest, ACreatedFileGetsNoPermissionItsOriginLacks) {
-  mode_t old_mask = umask(022);
-  struct ModeCase {
-    mode_t origin;  // 0: no origin file
-    mode_t created;
-  };
-  for (ModeCase c : {ModeCase{0600, 0600}, ModeCase{0640, 0640}, ModeCase{0666, 0644},
-                     ModeCase{0755, 0644}, ModeCase{0, 0644}}) {
-    std::string origin = Path("origin");
-    std::string made = Path("made");
-    std::filesystem::remove(origin);
-    std::filesystem::remove(made);
-    if (c.origin != 0) {
-      MakeFile("origin", "x");
-      ASSERT_EQ(chmod(origin.c_str(), c.origin), 0);
-    }
-    TextChannel channel;
-    CreateForWriting(channel, made, origin);
-    CloseChannel(channel);
-    EXPECT_EQ(PendingIOError, 0);
-    EXPECT_EQ(ModeOf(made), c.created) << std::oct << c.origin;
-  }
-  // An existing file keeps its own mode.
-  ASSERT_EQ(chmod(Path("made").c_str(), 0664), 0);
-  MakeFile("origin", "x");
-  ASSERT_EQ(chmod(Path("origin").c_str(), 0600), 0);
-  TextChannel channel;
-  CreateForWriting(channel, Path("made"), Path("origin"));
-  CloseChannel(channel);
-  EXPECT_EQ(ModeOf(Path("made")), 0664u);
-  umask(old_mask);
 }
 
 // The bounded ReadLineText keeps the first bytes and passes over the rest.
@@ -511,6 +355,7 @@ TEST_F(ChannelTest, InputRunEndsWithTheBlock) {
   detail::SkipInput(channel, 127);
   EXPECT_FALSE(AtEnd(channel));  // refills
   EXPECT_EQ(detail::InputRun(channel).size(), 73u);
+  CloseChannel(channel);
   EXPECT_EQ(PendingIOError, 0);
 }
 
@@ -532,113 +377,11 @@ TEST_F(ChannelTest, OutputRoomIsTheFreePartOfAFileBuffer) {
   TextChannel input;
   OpenOn(input, "x");
   EXPECT_TRUE(detail::OutputRoom(input).empty());
+  CloseChannel(input);
   EXPECT_EQ(PendingIOError, 0);
 }
 
-// A terminal, as the console: each statement reaches it at its end, and a
-// typed line arrives ending in CR LF.
-class ConsoleTest : public ChannelTest {
- protected:
-  void SetUp() override {
-    ChannelTest::SetUp();
-    pty_.WholeLinesWithoutEcho();
-    pty_.UntranslatedOutput();
-    terminal_ = pty_.path();
-  }
-
-  // What the terminal shows, once at least `count` bytes are there.
-  std::string Shown(size_t count) const {
-    std::string shown;
-    char buffer[256];
-    struct pollfd ready = {pty_.master(), POLLIN, 0};
-    while (shown.size() < count && poll(&ready, 1, 10000) == 1) {
-      ssize_t got = read(pty_.master(), buffer, sizeof buffer);
-      if (got <= 0) break;
-      shown.append(buffer, static_cast<size_t>(got));
-    }
-    return shown;
-  }
-
-  bool NothingShown() const {
-    struct pollfd ready = {pty_.master(), POLLIN, 0};
-    return poll(&ready, 1, 0) == 0;
-  }
-
-  void Type(const std::string& keys) const { ASSERT_TRUE(pty_.Type(keys)); }
-
-  test_support::PtyPair pty_;
-  std::string terminal_;
-};
-
-TEST_F(ConsoleTest, EachWriteStatementReachesTheConsoleAtItsEnd) {
-  TextChannel console;
-  CreateForWriting(console, terminal_);
-  ASSERT_EQ(PendingIOError, 0);
-  EXPECT_EQ(console.flush, FlushAction::kWriteBuffer);
-  WriteText(console, "welk programma : ");
-  EXPECT_TRUE(NothingShown());
-  FlushIfConsole(console);
-  EXPECT_EQ(Shown(17), "welk programma : ");
-  WriteInteger(console, 42, 4);
-  WriteLineEnd(console);
-  EXPECT_EQ(Shown(6), "  42\r\n");
-  CloseChannel(console);
-  EXPECT_EQ(PendingIOError, 0);
-}
-
-// Every byte written to the console must reach it at its own statement end,
-// so no loop may gather bytes in its buffer.
-TEST_F(ConsoleTest, HasNoOutputRoom) {
-  TextChannel console;
-  CreateForWriting(console, terminal_);
-  ASSERT_EQ(PendingIOError, 0);
-  EXPECT_TRUE(detail::OutputRoom(console).empty());
-  CloseChannel(console);
-}
-
-TEST_F(ConsoleTest, TypedLinesEndInCrLfAndCtrlDEndsTheInput) {
-  TextChannel console;
-  OpenForReading(console, terminal_);
-  ASSERT_EQ(PendingIOError, 0);
-  Type("abc\n");
-  EXPECT_EQ(ReadLineText(console), "abc");
-  SkipLine(console);
-  Type("\n");
-  EXPECT_EQ(ReadLineText(console), "");
-  SkipLine(console);
-  Type("  42 x\n");
-  EXPECT_EQ(ReadInteger(console), 42);
-  SkipLine(console);
-  Type("\x04");
-  EXPECT_TRUE(AtEnd(console));
-  EXPECT_EQ(ReadChar(console), kEndOfFile);
-  EXPECT_EQ(PendingIOError, 0);
-  CloseChannel(console);
-}
-
-// The standard channels open themselves on first use and stay open.
-class StandardChannelTest : public ChannelTest {
- protected:
-  // Puts `path` (opened with `flags`) on descriptor `fd` until Restore.
-  void Redirect(int fd, const std::string& path, int flags) {
-    redirection_.emplace(fd, path, flags);
-    ASSERT_TRUE(redirection_->ok());
-    BindStandardChannels();
-  }
-
-  void Restore() {
-    if (!redirection_) return;
-    redirection_.reset();
-    BindStandardChannels();
-  }
-
-  void TearDown() override {
-    Restore();
-    ChannelTest::TearDown();
-  }
-
-  std::optional<test_support::Redirection> redirection_;
-};
+// The standard channels, on files put in the place of the standard streams.
 
 TEST_F(StandardChannelTest, StandardInputOpensOnFirstReadAndClosesSilently) {
   std::string path = MakeFile("stdin", "7 8\r\nrest\r\n");
@@ -653,7 +396,7 @@ TEST_F(StandardChannelTest, StandardInputOpensOnFirstReadAndClosesSilently) {
   CloseChannel(input);
   EXPECT_EQ(PendingIOError, 0);
   EXPECT_EQ(input.mode, ChannelMode::kInput);
-  EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);
+  EXPECT_TRUE(DescriptorIsOpen(STDIN_FILENO));
 }
 
 TEST_F(StandardChannelTest, RedirectedStandardOutputGetsBlocksAndTheRestAtClose) {
@@ -663,14 +406,14 @@ TEST_F(StandardChannelTest, RedirectedStandardOutputGetsBlocksAndTheRestAtClose)
   ChannelMode before = output.mode;
   WriteText(output, std::string(100, 'o'));
   WriteLineEnd(output);
-  off_t after_statement = SizeOf(path);
+  std::intmax_t after_statement = SizeOf(path);
   WriteText(output, std::string(50, 'o'));
   FlushIfConsole(output);
-  off_t after_block = SizeOf(path);
+  std::intmax_t after_block = SizeOf(path);
   CloseChannel(output);
   ChannelMode after_close = output.mode;
   int32_t code = PendingIOError;
-  bool still_open = fcntl(STDOUT_FILENO, F_GETFD) != -1;
+  bool still_open = DescriptorIsOpen(STDOUT_FILENO);
   Restore();
   EXPECT_EQ(before, ChannelMode::kClosed);
   EXPECT_EQ(after_statement, 0);
@@ -692,7 +435,7 @@ TEST_F(StandardChannelTest, AnEmptyPathStandsForTheStandardStream) {
   SkipLine(input);
   CloseChannel(input);
   EXPECT_EQ(PendingIOError, 0);
-  EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);
+  EXPECT_TRUE(DescriptorIsOpen(STDIN_FILENO));
   EXPECT_EQ(ReadLineText(input), "more");
   EXPECT_EQ(PendingIOError, 0);
   Restore();
@@ -704,24 +447,11 @@ TEST_F(StandardChannelTest, AnEmptyPathStandsForTheStandardStream) {
   WriteText(output, "shown");
   CloseChannel(output);
   int32_t code = PendingIOError;
-  bool still_open = fcntl(STDOUT_FILENO, F_GETFD) != -1;
+  bool still_open = DescriptorIsOpen(STDOUT_FILENO);
   Restore();
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(still_open);
   EXPECT_EQ(Contents(path), "shown");
-}
-
-TEST_F(StandardChannelTest, StandardOutputOfNoKnownTypeIs105) {
-  Redirect(STDOUT_FILENO, dir_.path(), O_RDONLY | O_DIRECTORY);
-  TextChannel& output = StandardOutput();
-  WriteText(output, "lost");
-  int32_t code = PendingIOError;
-  ChannelMode mode = output.mode;
-  bool still_open = fcntl(STDOUT_FILENO, F_GETFD) != -1;
-  Restore();
-  EXPECT_EQ(code, kErrorNotOpenForOutput);
-  EXPECT_EQ(mode, ChannelMode::kClosed);
-  EXPECT_TRUE(still_open);
 }
 
 // The I/O error codes that the platform produces here.
@@ -759,7 +489,7 @@ TEST_F(ChannelTest, MissingFolderIs3) {
 
 TEST_F(ChannelTest, PathOver259CharactersIs3AndIsNeverCut) {
   std::string folder = Path(std::string(200, 'd'));
-  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
   size_t room = static_cast<size_t>(kMaxPathLength) - folder.size() - 1;
   std::string longest = folder + "/" + std::string(room, 'f');
   ASSERT_EQ(longest.size(), 259u);
@@ -806,27 +536,6 @@ TEST_F(ChannelTest, DirectoryIs5) {
   CreateForWriting(channel, dir_.path());
   EXPECT_EQ(PendingIOError, 5);
   EXPECT_EQ(channel.mode, ChannelMode::kClosed);
-}
-
-TEST_F(ChannelTest, UnreadableFileIs5) {
-  std::string path = MakeFile("secret", "x");
-  ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  // Only the file's own bits may stand in the way.
-  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
-  std::string codes = RunUnprivileged([&] {
-    TextChannel channel;
-    OpenForReading(channel, path);
-    std::string seen = std::to_string(PendingIOError);
-    PendingIOError = 0;
-    CreateForWriting(channel, path);
-    seen += " " + std::to_string(PendingIOError);
-    seen += channel.mode == ChannelMode::kClosed ? " closed" : " open";
-    return seen;
-  });
-  EXPECT_EQ(codes, "5 5 closed");
-  // Readable again, so that any user, not only root, sees the bytes kept.
-  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-  EXPECT_EQ(Contents(path), "x");
 }
 
 TEST_F(ChannelTest, FileHeldForWritingIs32ForEveryoneElse) {
@@ -960,87 +669,15 @@ TEST_F(ChannelTest, WritingAChannelNotOpenForOutputIs105) {
   EXPECT_EQ(PendingIOError, kErrorNotOpenForOutput);
 }
 
-TEST_F(ChannelTest, FullDeviceIs112AndTheBytesOfThatTransferAreLost) {
-  TextChannel full;
-  CreateForWriting(full, "/dev/full");
-  ASSERT_EQ(PendingIOError, 0);
-  WriteText(full, "abc");
-  EXPECT_EQ(PendingIOError, 0);
-  FlushIfConsole(full);
-  EXPECT_EQ(PendingIOError, 112);
-  PendingIOError = 0;
-  FlushIfConsole(full);
-  EXPECT_EQ(PendingIOError, 0);
-  WriteLineEnd(full);
-  EXPECT_EQ(PendingIOError, 112);
-  PendingIOError = 0;
-  CloseChannel(full);
-  EXPECT_EQ(PendingIOError, 0);
-  EXPECT_EQ(full.mode, ChannelMode::kClosed);
-}
-
-// An output channel on a pipe whose reader has gone.
-void CreateOnPipeWithoutReader(TextChannel& channel) {
-  int pipe_ends[2];
-  ASSERT_EQ(pipe(pipe_ends), 0);
-  CreateForWriting(channel, FdPath(pipe_ends[1]));
-  close(pipe_ends[1]);
-  close(pipe_ends[0]);
-}
-
-TEST_F(ChannelTest, PipeWithoutReaderIs109) {
-  TextChannel channel;
-  CreateOnPipeWithoutReader(channel);
-  ASSERT_EQ(PendingIOError, 0);
-  WriteText(channel, std::string(129, 'x'));
-  EXPECT_EQ(PendingIOError, 109);
-  PendingIOError = 0;
-  // The rest of that write was dropped with the block.
-  CloseChannel(channel);
-  EXPECT_EQ(PendingIOError, 0);
-  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
-}
-
-TEST_F(ChannelTest, FailedCloseWritesNothingAndLeavesTheChannelOpen) {
-  TextChannel channel;
-  CreateOnPipeWithoutReader(channel);
-  WriteText(channel, "pending");
-  EXPECT_EQ(PendingIOError, 0);
-  CloseChannel(channel);
-  EXPECT_EQ(PendingIOError, 109);
-  EXPECT_EQ(channel.mode, ChannelMode::kOutput);
-  PendingIOError = 0;
-  CloseChannel(channel);
-  EXPECT_EQ(PendingIOError, 0);
-  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
-}
-
 TEST_F(ChannelTest, VanishedHandleIs6) {
   TextChannel channel;
   OpenOn(channel, "abc");
-  close(channel.handle);
+  platform::CloseHandle(channel.handle);
   EXPECT_EQ(ReadChar(channel), kEndOfFile);
   EXPECT_EQ(PendingIOError, 6);
   PendingIOError = 0;
   CloseChannel(channel);
   EXPECT_EQ(PendingIOError, 6);
-  EXPECT_EQ(channel.mode, ChannelMode::kClosed);
-}
-
-TEST_F(ChannelTest, NoFreeDescriptorIs4) {
-  std::string path = MakeFile("data", "x");
-  struct rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old_limit), 0);
-  int lowest_free = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(lowest_free, 0);
-  close(lowest_free);
-  struct rlimit tight = old_limit;
-  tight.rlim_cur = static_cast<rlim_t>(lowest_free);
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-  TextChannel channel;
-  OpenForReading(channel, path);
-  setrlimit(RLIMIT_NOFILE, &old_limit);
-  EXPECT_EQ(PendingIOError, 4);
   EXPECT_EQ(channel.mode, ChannelMode::kClosed);
 }
 

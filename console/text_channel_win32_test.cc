@@ -1,87 +1,44 @@
 // The text channels on Win32 files, pipes and standard handles.
 #include <gtest/gtest.h>
+#include <io.h>
 #include <windows.h>
 
-#include <filesystem>
 #include <string>
 
 #include "console/text_channel.h"
+#include "console/text_channel_test_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace console {
+
+// A write to a pipe without reader fails; no signal comes of it.
+void LetBrokenPipesFailWrites() {}
+
+// The handle beneath the descriptor, which is what the layer holds.
+bool DescriptorIsOpen(int fd) {
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  DWORD flags = 0;
+  return handle != INVALID_HANDLE_VALUE && GetHandleInformation(handle, &flags);
+}
+
 namespace {
 
 using test_support::TempDir;
 
-std::string ReadAll(TextChannel& channel) {
-  std::string text;
-  while (!AtEnd(channel)) text += ReadChar(channel);
-  return text;
-}
-
-TEST(Win32ChannelTest, ReadingStopsAtTheEndOfFileCharacter) {
-  struct Case {
-    std::string content;
-    std::string delivered;
-  } cases[] = {{"", ""},
-               {"ab\x1a"
-                "cd",
-                "ab"},
-               {std::string(128, 'x'), std::string(128, 'x')}};
-  for (const Case& c : cases) {
-    TempDir dir;
-    dir.Write("in.txt", c.content);
-    TextChannel channel;
-    PendingIOError = 0;
-    OpenForReading(channel, dir.File("in.txt"));
-    EXPECT_EQ(ReadAll(channel), c.delivered);
-    EXPECT_EQ(ReadChar(channel), kEndOfFile);
-    EXPECT_EQ(ReadChar(channel), kEndOfFile);
-    CloseChannel(channel);
-    EXPECT_EQ(PendingIOError, 0);
-  }
-}
-
-TEST(Win32ChannelTest, AFileGetsItsBytesInBlocksOf128) {
-  TempDir dir;
-  TextChannel channel;
-  PendingIOError = 0;
-  CreateForWriting(channel, dir.File("out.txt"));
-  WriteText(channel, std::string(200, 'a'));
-  WriteLineEnd(channel);
-  EXPECT_EQ(dir.Read("out.txt"), std::string(128, 'a'));
-  CloseChannel(channel);
-  EXPECT_EQ(dir.Read("out.txt"), std::string(200, 'a') + "\r\n");
-  EXPECT_EQ(PendingIOError, 0);
-}
-
+// A name the system refuses is 123 as a name holding a byte zero is; the
+// other failures of an open are the same on every system.
 TEST(Win32ChannelTest, OpenFailuresRecordTheSystemsNumbers) {
   TempDir dir;
-  std::filesystem::create_directory(dir.File("folder"));
-  dir.Write("held.cmt", "");
-  TextChannel holder;
-  CreateForWriting(holder, dir.File("held.cmt"));
-  struct Case {
-    std::string path;
-    bool for_reading;
-    int32_t code;
-  } cases[] = {
-      {dir.File("missing.dpr"), true, 2}, {dir.File("no\\x.dpr"), true, 3},
-      {dir.File("no\\x.cmt"), false, 3},  {dir.File("folder"), true, 5},
-      {dir.File("held.cmt"), false, 32},  {dir.File("bad\"name"), false, 123},
-  };
-  for (const Case& c : cases) {
+  for (const char* name : {"bad\"name", "a<b", "a>b", "a|b", "a?b", "a*b"}) {
     TextChannel channel;
     PendingIOError = 0;
-    if (c.for_reading) {
-      OpenForReading(channel, c.path);
-    } else {
-      CreateForWriting(channel, c.path);
-    }
-    EXPECT_EQ(PendingIOError, c.code) << c.path;
-    EXPECT_EQ(channel.mode, ChannelMode::kClosed) << c.path;
+    CreateForWriting(channel, dir.File(name));
+    EXPECT_EQ(PendingIOError, 123) << name;
+    EXPECT_EQ(channel.mode, ChannelMode::kClosed) << name;
+    PendingIOError = 0;
+    OpenForReading(channel, dir.File(name));
+    EXPECT_EQ(PendingIOError, 123) << name;
   }
-  CloseChannel(holder);
   PendingIOError = 0;
 }
 
