@@ -158,6 +158,14 @@ TEST(Win32PlatformTest, ANewMirrorGetsNoRightItsOriginLacks) {
     }
     EXPECT_EQ(rights & ~granted, 0u) << account;
   }
+  // Everyone's rights back, so that the folder can be removed.
+  PSECURITY_DESCRIPTOR everyone = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(
+      "D:(A;;FA;;;WD)", SDDL_REVISION_1, &everyone, nullptr));
+  for (const char* name : {"s.dpr", "s.cmt"}) {
+    EXPECT_TRUE(SetFileSecurityA(dir.File(name).c_str(), DACL_SECURITY_INFORMATION, everyone));
+  }
+  LocalFree(everyone);
 }
 
 TEST(Win32PlatformTest, AClosedPipeReadsAsBroken) {

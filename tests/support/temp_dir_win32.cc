@@ -9,13 +9,16 @@
 
 namespace test_support {
 
+// A folder of its own, never one found there: Wine hands out small process
+// ids again, and a folder that an earlier process could not remove (a file
+// whose rights deny it) must not make this one fail.
 TempDir::TempDir() {
   static int count = 0;
   std::filesystem::path base = std::filesystem::temp_directory_path();
-  path_ = (base / ("e2e_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++count)))
-              .string();
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directory(path_);
+  std::string prefix = "e2e_" + std::to_string(GetCurrentProcessId()) + "_";
+  do {
+    path_ = (base / (prefix + std::to_string(++count))).string();
+  } while (!std::filesystem::create_directory(path_));
 }
 
 TempDir::~TempDir() {
