@@ -94,7 +94,7 @@ void StartConsole() {
   output_fill = 0;
   ResetInput();
   Device().Start();
-  StartKeyboard(Device());
+  StartKeyboard();
   break_checking = true;
 }
 

@@ -2,12 +2,12 @@
 
 #include <optional>
 
+#include "baseconvert/console_internal.h"
 #include "baseconvert/key_decoder.h"
 
 namespace baseconvert {
 namespace {
 
-ConsoleDevice* device = nullptr;
 std::optional<TerminalKeys> terminal_keys;
 std::optional<StreamKeys> stream_keys;
 
@@ -27,14 +27,13 @@ void Append(int key) {
 
 }  // namespace
 
-void StartKeyboard(ConsoleDevice& console_device) {
-  device = &console_device;
+void StartKeyboard() {
   terminal_keys.reset();
   stream_keys.reset();
-  if (device->KeysFromTerminal()) {
-    terminal_keys.emplace(*device);
+  if (Device().KeysFromTerminal()) {
+    terminal_keys.emplace(Device());
   } else {
-    stream_keys.emplace(*device);
+    stream_keys.emplace(Device());
   }
   buffer_start = 0;
   buffer_count = 0;
@@ -49,20 +48,20 @@ int ReadKey() {
 }
 
 void WaitTakingKeys(unsigned milliseconds) {
-  uint64_t deadline = device->Now() + milliseconds;
+  uint64_t deadline = Device().Now() + milliseconds;
   for (;;) {
-    uint64_t now = device->Now();
+    uint64_t now = Device().Now();
     if (now >= deadline) return;
     auto left = static_cast<unsigned>(deadline - now);
     if (buffer_count == kKeyBufferSize) {
-      device->Sleep(left);
+      Device().Sleep(left);
       return;
     }
     int key = DecodeKey(static_cast<int>(left));
     if (key == kTimedOut || key == kInterrupted) continue;
     if (key == kEndOfKeys) {
       // The end stays: the device gives it again to the next read.
-      device->Sleep(left);
+      Device().Sleep(left);
       return;
     }
     Append(key);
@@ -71,7 +70,7 @@ void WaitTakingKeys(unsigned milliseconds) {
 
 void DiscardKeys() {
   buffer_count = 0;
-  device->DiscardInput();
+  Device().DiscardInput();
 }
 
 }  // namespace baseconvert

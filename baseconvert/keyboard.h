@@ -5,14 +5,13 @@
 // a flood of keys costs no memory here.
 #pragma once
 
-#include "baseconvert/console_device.h"
-
 namespace baseconvert {
 
 inline constexpr int kKeyBufferSize = 16;
 
-// Starts from an empty buffer, with keys decoded as the device sends them.
-void StartKeyboard(ConsoleDevice& device);
+// Starts from an empty buffer, with keys decoded as the console's device
+// (UseConsoleDevice) sends them.
+void StartKeyboard();
 // The next key, waiting for it; kEndOfKeys once the input has ended, or
 // kInterrupted when a signal cut the wait short.
 int ReadKey();

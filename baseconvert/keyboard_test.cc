@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "baseconvert/dos_console.h"
 #include "baseconvert/memory_console.h"
 
 namespace baseconvert {
@@ -14,7 +15,8 @@ namespace {
 TEST(KeyboardTest, AtMostSixteenKeysAreHeld) {
   for (KeyStyle style : {KeyStyle::kStream, KeyStyle::kTerminal}) {
     MemoryConsole console(std::string(1000, 'x'), style);
-    StartKeyboard(console);
+    UseConsoleDevice(console);
+    StartKeyboard();
     WaitTakingKeys(1000);
     EXPECT_EQ(console.bytes_taken(), 16u);
     EXPECT_EQ(console.Now(), 1000u);
@@ -26,7 +28,8 @@ TEST(KeyboardTest, AtMostSixteenKeysAreHeld) {
 
 TEST(KeyboardTest, KeysAreTakenOneAtATimeOutsideTheWait) {
   MemoryConsole console("abc");
-  StartKeyboard(console);
+  UseConsoleDevice(console);
+  StartKeyboard();
   EXPECT_EQ(ReadKey(), 'a');
   EXPECT_EQ(console.bytes_taken(), 1u);
 }
@@ -39,7 +42,8 @@ TEST(KeyboardTest, KeysTypedDuringTheWaitKeepTheirTiming) {
   console.TypeAt(400, "\x1b");
   console.TypeAt(600, "5");
   console.TypeAt(800, "\r");
-  StartKeyboard(console);
+  UseConsoleDevice(console);
+  StartKeyboard();
   WaitTakingKeys(1000);
   EXPECT_EQ(console.Now(), 1000u);
   for (int key : {int{'1'}, kEsc, int{'5'}, kEnter}) EXPECT_EQ(ReadKey(), key);
@@ -47,7 +51,8 @@ TEST(KeyboardTest, KeysTypedDuringTheWaitKeepTheirTiming) {
 
 TEST(KeyboardTest, DiscardDropsHeldKeysAndTheDevicesBytes) {
   MemoryConsole console("abcdefghijklmnopqrstuvwxyz");
-  StartKeyboard(console);
+  UseConsoleDevice(console);
+  StartKeyboard();
   WaitTakingKeys(10);
   DiscardKeys();
   EXPECT_EQ(ReadKey(), kEndOfKeys);

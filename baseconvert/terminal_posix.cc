@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "baseconvert/byte_buffer.h"
 #include "baseconvert/key_decoder.h"
 #include "baseconvert/reserved_signals.h"
 #include "baseconvert/terminal.h"
@@ -218,10 +219,6 @@ constexpr uint64_t kNoDeadline = UINT64_MAX;
 // told that it became the foreground.
 constexpr uint64_t kModeCheckMs = 100;
 
-// Stands in the input for a pause after an Esc that arrived during a wait
-// and was followed by nothing within the Esc timeout.
-constexpr int kPause = kTimedOut;
-
 class Terminal : public ConsoleDevice {
  public:
   int ReadByte(int timeout_ms) override;
@@ -245,7 +242,6 @@ class Terminal : public ConsoleDevice {
   void KeepRawMode();
   int WaitUntil(uint64_t deadline, bool for_input);
   int FetchBytes(uint64_t deadline);
-  void Append(int value);
 
   bool on_terminal_ = false;
   bool job_control_ = false;
@@ -253,7 +249,6 @@ class Terminal : public ConsoleDevice {
   int key_fd_ = STDIN_FILENO;
   int screen_fd_ = STDOUT_FILENO;
   bool screen_is_terminal_ = false;
-  bool keys_ended_ = false;
   // A terminal that is not the controlling one sends its interrupt key to
   // another session: here it is a byte, and marks the break when it arrives.
   bool interrupt_is_byte_ = false;
@@ -261,13 +256,9 @@ class Terminal : public ConsoleDevice {
   // The modes as the terminal reported them after raw mode was set.
   struct termios raw_as_set_ {};
   bool raw_as_set_known_ = false;
-  // Bytes taken from the input but not read yet, oldest first, with kPause
-  // where a pause followed an Esc: a fixed amount, the size of a terminal's
-  // own input queue; the rest waits there, or in the pipe.
-  static constexpr int kPendingSize = 4096;
-  int pending_[kPendingSize];
-  int pending_start_ = 0;
-  int pending_count_ = 0;
+  // Bytes taken from the input but not read yet, with the pauses that
+  // followed an Esc during a wait.
+  ByteBuffer pending_;
 };
 
 void Terminal::Start() {
@@ -364,11 +355,6 @@ int Terminal::WaitUntil(uint64_t deadline, bool for_input) {
   }
 }
 
-void Terminal::Append(int value) {
-  pending_[(pending_start_ + pending_count_) % kPendingSize] = value;
-  ++pending_count_;
-}
-
 // Waits for input until `deadline` and takes what has arrived, as much as
 // there is room for. The number of bytes taken, or kTimedOut, kInterrupted
 // or kEndOfKeys.
@@ -377,7 +363,7 @@ int Terminal::FetchBytes(uint64_t deadline) {
     int waited = WaitUntil(deadline, true);
     if (waited != 1) return waited;
     unsigned char bytes[128];
-    size_t room = static_cast<size_t>(kPendingSize - pending_count_);
+    size_t room = pending_.Room();
     ssize_t count = read(key_fd_, bytes, room < sizeof bytes ? room : sizeof bytes);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     // Moved to the background between the wait and the read, with SIGTTIN
@@ -386,29 +372,15 @@ int Terminal::FetchBytes(uint64_t deadline) {
     if (count <= 0) return kEndOfKeys;
     for (ssize_t i = 0; i < count; ++i) {
       if (interrupt_is_byte_ && bytes[i] == interrupt_key_) interrupt_signalled = 1;
-      Append(bytes[i]);
     }
+    pending_.Append({bytes, static_cast<size_t>(count)});
     return static_cast<int>(count);
   }
 }
 
 int Terminal::ReadByte(int timeout_ms) {
   uint64_t deadline = timeout_ms < 0 ? kNoDeadline : Now() + static_cast<uint64_t>(timeout_ms);
-  for (;;) {
-    if (pending_count_ > 0) {
-      int value = pending_[pending_start_];
-      pending_start_ = (pending_start_ + 1) % kPendingSize;
-      --pending_count_;
-      if (value != kPause) return value;
-      if (timeout_ms >= 0) return kTimedOut;
-      continue;  // a pause means nothing to a read that waits for ever
-    }
-    if (keys_ended_) return kEndOfKeys;
-    int fetched = FetchBytes(deadline);
-    if (fetched > 0) continue;
-    if (fetched == kEndOfKeys) keys_ended_ = true;
-    return fetched;
-  }
+  return pending_.Read(timeout_ms >= 0, [&] { return FetchBytes(deadline); });
 }
 
 bool Terminal::TakeBreak() {
@@ -418,7 +390,7 @@ bool Terminal::TakeBreak() {
 }
 
 void Terminal::DiscardInput() {
-  pending_start_ = pending_count_ = 0;
+  pending_.Clear();
   if (on_terminal_) tcflush(terminal_fd, TCIFLUSH);
 }
 
@@ -442,20 +414,19 @@ void Terminal::Sleep(unsigned milliseconds) {
   // An Esc may have come in with the keys that filled the buffer.
   uint64_t pause_after_esc = kNoDeadline;
   auto note_last = [&] {
-    int last = pending_[(pending_start_ + pending_count_ - 1) % kPendingSize];
-    pause_after_esc = last == kEsc ? Now() + kEscapeTimeoutMs : kNoDeadline;
+    pause_after_esc = pending_.EndsWith(kEsc) ? Now() + kEscapeTimeoutMs : kNoDeadline;
   };
-  if (pending_count_ > 0) note_last();
+  note_last();
   for (;;) {
-    if (keys_ended_ || pending_count_ == kPendingSize) {
+    if (pending_.Ended() || pending_.Room() == 0) {
       WaitUntil(deadline, false);
       return;
     }
     uint64_t until = pause_after_esc < deadline ? pause_after_esc : deadline;
     int fetched = FetchBytes(until);
-    if (fetched == kEndOfKeys) keys_ended_ = true;
+    if (fetched == kEndOfKeys) pending_.MarkEnded();
     if (fetched == kTimedOut && until == pause_after_esc) {
-      Append(kPause);
+      pending_.AppendPause();
       pause_after_esc = kNoDeadline;
     }
     if (fetched == kTimedOut && until == deadline) return;

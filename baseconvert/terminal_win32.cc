@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "baseconvert/byte_buffer.h"
 #include "baseconvert/terminal.h"
 #include "baseconvert/terminal_text.h"
 
@@ -100,18 +101,17 @@ class WindowsConsole : public ConsoleDevice {
   bool on_console_ = false;
   bool screen_on_console_ = false;
   HANDLE input_ = INVALID_HANDLE_VALUE;
-  bool keys_ended_ = false;
   // A key held down repeats its character.
   int repeated_ = 0;
   int repeats_left_ = 0;
-  // Bytes taken from a pipe or file but not read yet: a small fixed amount,
-  // the rest waits in the pipe.
-  unsigned char bytes_[128];
-  int bytes_next_ = 0;
-  int bytes_end_ = 0;
+  // Bytes taken from a pipe or file but not read yet. A block is taken only
+  // when the buffer is empty, so it holds at most one; the rest waits in the
+  // pipe.
+  ByteBuffer pending_;
+  unsigned char block_[128];
   // A pipe or device cannot be waited for with a time limit (a pipe that
   // Wine has from the host cannot even be peeked), so a thread of its own
-  // reads it: bytes_ belongs to that thread from `want_bytes_` until
+  // reads it: block_ belongs to that thread from `want_bytes_` until
   // `have_bytes_`, and then to the reads again, with `fetched_` bytes in it
   // (0 at the end of the input).
   HANDLE reader_ = nullptr;
@@ -216,17 +216,20 @@ DWORD WINAPI WindowsConsole::ReadAhead(void* console) {
   for (;;) {
     WaitForSingleObject(self->want_bytes_, INFINITE);
     DWORD count = 0;
-    if (!::ReadFile(self->input_, self->bytes_, sizeof self->bytes_, &count, nullptr)) count = 0;
+    if (!::ReadFile(self->input_, self->block_, sizeof self->block_, &count, nullptr)) count = 0;
     self->fetched_ = count;
     SetEvent(self->have_bytes_);
     if (count == 0) return 0;
   }
 }
 
+// Waits for the next block of input, at most `timeout_ms` when that is 0 or
+// more, and appends it: the number of bytes taken, or kTimedOut,
+// kInterrupted or kEndOfKeys.
 int WindowsConsole::FetchBytes(int timeout_ms) {
   DWORD count = 0;
   if (reader_ == nullptr) {
-    if (!::ReadFile(input_, bytes_, sizeof bytes_, &count, nullptr)) count = 0;
+    if (!::ReadFile(input_, block_, sizeof block_, &count, nullptr)) count = 0;
   } else {
     if (!reading_) {
       reading_ = true;
@@ -240,34 +243,24 @@ int WindowsConsole::FetchBytes(int timeout_ms) {
     reading_ = false;
     count = ready == WAIT_OBJECT_0 + 1 ? fetched_ : 0;
   }
-  return count == 0 ? static_cast<int>(kEndOfKeys) : static_cast<int>(count);
+  if (count == 0) return kEndOfKeys;
+  pending_.Append({block_, count});
+  return static_cast<int>(count);
 }
 
-// Twin of Terminal::ReadByte in terminal_posix.cc: keep both in step.
 int WindowsConsole::ReadByte(int timeout_ms) {
   if (on_console_) return ReadKeyEvent(timeout_ms);
-  while (bytes_next_ == bytes_end_) {
-    if (keys_ended_) return kEndOfKeys;
-    int fetched = FetchBytes(timeout_ms);
-    if (fetched > 0) {
-      bytes_next_ = 0;
-      bytes_end_ = fetched;
-      break;
-    }
-    if (fetched == kEndOfKeys) keys_ended_ = true;
-    return fetched;
-  }
-  return bytes_[bytes_next_++];
+  return pending_.Read(timeout_ms >= 0, [&] { return FetchBytes(timeout_ms); });
 }
 
 void WindowsConsole::DiscardInput() {
-  bytes_next_ = bytes_end_ = 0;
+  pending_.Clear();
   repeats_left_ = 0;
   if (on_console_) FlushConsoleInputBuffer(console_input);
   // A block that has arrived is dropped too; the end of the input stays.
   if (reading_ && WaitForSingleObject(have_bytes_, 0) == WAIT_OBJECT_0) {
     reading_ = false;
-    if (fetched_ == 0) keys_ended_ = true;
+    if (fetched_ == 0) pending_.MarkEnded();
   }
 }
 

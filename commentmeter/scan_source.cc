@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "console/checks.h"
 
@@ -148,22 +149,98 @@ inline uint32_t BitCount16(uint32_t bits) {
   return kBitCounts[bits & 0xFF] + kBitCounts[bits >> 8];
 }
 
-// The bytes that end a stretch of equal cells: in code and in strings the
-// quote and both braces, in a comment the quote and the close brace. Every
-// other byte is layout, copied and not counted, or else counted once and
-// mirrored by a blank (code, string) or by itself (comment); no state
-// changes. So the bytes are looked at 16 at a time: each stretch up to the
-// next such byte is copied and counted at once, and that byte alone goes
-// through the table.
+// The walk below copies and counts stretches of bytes at once, and takes
+// only the bytes that end a stretch through the state table. What it does
+// with a byte inside a stretch is fixed: a layout byte is copied and counted
+// nowhere, any other byte counts once, in a comment as comment and copied,
+// elsewhere as other and mirrored by a blank; the state stays. Code and
+// strings share one set of stops, as the walk tells only a comment from the
+// rest. The layout bytes and the stops are found in the state table itself,
+// so the walk follows the table wherever it changes.
+
+// A byte that code copies as it is, counts nowhere and that keeps the state.
+constexpr bool IsLayout(unsigned c) {
+  const Cell& cell = kStateTable[Row(kCode) + c];
+  return cell.write && cell.mirror == static_cast<char>(c) && cell.comment == 0 &&
+         cell.other == 0 && !cell.changes;
+}
+
+// What the walk does with byte `c` inside a stretch in `state`.
+constexpr Cell StretchCell(State state, unsigned c) {
+  char byte = static_cast<char>(c);
+  if (IsLayout(c)) return {byte, true, 0, 0, false, Row(state)};
+  if (state == kComment) return {byte, true, 1, 0, false, Row(state)};
+  return {' ', true, 0, 1, false, Row(state)};
+}
+
+constexpr bool EndsStretch(State state, unsigned c) {
+  const Cell& cell = kStateTable[Row(state) + c];
+  const Cell stretch = StretchCell(state, c);
+  return cell.mirror != stretch.mirror || cell.write != stretch.write ||
+         cell.comment != stretch.comment || cell.other != stretch.other ||
+         cell.changes != stretch.changes || cell.next_row != stretch.next_row;
+}
+
+constexpr bool EndsCommentStretch(unsigned c) { return EndsStretch(kComment, c); }
+// In any state but a comment.
+constexpr bool EndsCodeStretch(unsigned c) {
+  for (State state = kCode; state < kStateCount; state = static_cast<State>(state + 1)) {
+    if (state != kComment && EndsStretch(state, c)) return true;
+  }
+  return false;
+}
+
+// Every byte value for which `kIn` holds, in ascending order.
+template <bool (*kIn)(unsigned)>
+constexpr auto BytesWhere() {
+  constexpr size_t count = [] {
+    size_t found = 0;
+    for (unsigned c = 0; c < kRowLength; ++c) {
+      if (kIn(c)) ++found;
+    }
+    return found;
+  }();
+  std::array<char, count> bytes{};
+  size_t next = 0;
+  for (unsigned c = 0; c < kRowLength; ++c) {
+    if (kIn(c)) bytes[next++] = static_cast<char>(c);
+  }
+  return bytes;
+}
+
+constexpr auto kLayoutBytes = BytesWhere<IsLayout>();
+constexpr auto kCodeStops = BytesWhere<EndsCodeStretch>();
+constexpr auto kCommentStops = BytesWhere<EndsCommentStretch>();
+
+constexpr bool NoStopIsLayout() {
+  for (unsigned c = 0; c < kRowLength; ++c) {
+    if (IsLayout(c) && (EndsCodeStretch(c) || EndsCommentStretch(c))) return false;
+  }
+  return true;
+}
+// The walk counts every byte that is not layout, its stops included, and
+// then takes the stops off, as they count themselves through the table.
+static_assert(NoStopIsLayout(), "a layout byte that ends a stretch would be counted wrongly");
+
+// The places in `bytes` that hold one of the values of `kSet`, as a mask.
+template <const auto& kSet, size_t... kIndex>
+inline __m128i MatchesOf(__m128i bytes, std::index_sequence<kIndex...>) {
+  __m128i found = _mm_setzero_si128();
+  ((found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kSet[kIndex])))), ...);
+  return found;
+}
+
+template <const auto& kSet>
+inline __m128i Matches(__m128i bytes) {
+  return MatchesOf<kSet>(bytes, std::make_index_sequence<kSet.size()>());
+}
+
+// The bytes are looked at 16 at a time: each stretch up to the next stop is
+// copied and counted at once, and the stop alone goes through the table.
 void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, const Cell*& row,
               uint32_t& comment, uint32_t& other) {
   const char* const run_start = in;
-  const __m128i line_feed = _mm_set1_epi8('\n');
-  const __m128i carriage_return = _mm_set1_epi8('\r');
   const __m128i blank = _mm_set1_epi8(' ');
-  const __m128i quote = _mm_set1_epi8('\'');
-  const __m128i open_brace = _mm_set1_epi8('{');
-  const __m128i close_brace = _mm_set1_epi8('}');
   const Cell* const comment_row = &kStateTable[Row(kComment)];
   // The mirror bytes of one group of 16 as code or string would write them,
   // and as a comment would; the second 16 places let a stretch be copied in
@@ -186,16 +263,13 @@ void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, co
                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(in_end - 16)));
       bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_bytes + 16 - group));
     }
-    __m128i line_end =
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, line_feed), _mm_cmpeq_epi8(bytes, carriage_return));
+    __m128i layout_places = Matches<kLayoutBytes>(bytes);
     __m128i blanked =
-        _mm_or_si128(_mm_and_si128(line_end, bytes), _mm_andnot_si128(line_end, blank));
-    uint32_t layout = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_or_si128(line_end, _mm_cmpeq_epi8(bytes, blank))));
-    uint32_t comment_stops = static_cast<uint32_t>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, close_brace))));
-    uint32_t code_stops =
-        comment_stops | static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, open_brace)));
+        _mm_or_si128(_mm_and_si128(layout_places, bytes), _mm_andnot_si128(layout_places, blank));
+    uint32_t layout = static_cast<uint32_t>(_mm_movemask_epi8(layout_places));
+    uint32_t comment_stops =
+        static_cast<uint32_t>(_mm_movemask_epi8(Matches<kCommentStops>(bytes)));
+    uint32_t code_stops = static_cast<uint32_t>(_mm_movemask_epi8(Matches<kCodeStops>(bytes)));
     uint32_t counted = ~layout & ((1u << group) - 1);
     // Most often the group holds no stop at all: its mirror goes out as one
     // piece, straight from the masks.

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/failures.h"
-#include "tests/scan_model.h"
 #include "tests/support/read_all.h"
+#include "tests/support/scan_model.h"
 #include "tests/support/temp_dir.h"
 
 namespace commentmeter {

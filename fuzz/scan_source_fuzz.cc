@@ -6,8 +6,8 @@
 
 #include "commentmeter/scan_source.h"
 #include "console/text_channel.h"
-#include "tests/scan_model.h"
 #include "tests/support/memory_file.h"
+#include "tests/support/scan_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::string source(reinterpret_cast<const char*>(bytes), size);
