@@ -1,6 +1,5 @@
-#include <windows.h>
-// The layer's own CreateFile, not the system's A/W macro.
-#undef CreateFile
+#include "console/windows_api.h"
+// After windows.h, which they build on.
 #include <aclapi.h>
 #include <gtest/gtest.h>
 #include <sddl.h>

@@ -17,7 +17,6 @@ namespace console {
 namespace {
 
 constexpr int32_t kExitSuccess = 0;
-constexpr int32_t kExitAfterFailure = 1;
 
 // Returns whether the output still buffered for standard output was lost.
 bool CloseStandardChannels() {
@@ -32,7 +31,7 @@ bool CloseStandardChannels() {
   platform::RemoveFaultHandler();
   // Nothing can report a failed last block any more, but a normal end must
   // not claim success for output that never arrived.
-  if (CloseStandardChannels() && exit_code == kExitSuccess) exit_code = kExitAfterFailure;
+  if (CloseStandardChannels() && exit_code == kExitSuccess) exit_code = platform::kExitAfterFailure;
   platform::ExitProcess(exit_code, from_fault);
 }
 
@@ -41,7 +40,7 @@ bool CloseStandardChannels() {
 [[noreturn]] void HandleFault(const platform::SystemException& exception) {
   platform::ResetFloatingPoint();
   HandSystemException(exception, WriteFailureReport);
-  EndProcess(kExitAfterFailure, true);
+  EndProcess(platform::kExitAfterFailure, true);
 }
 
 [[noreturn]] void HandleFailure(const Exception& failure) {
@@ -50,7 +49,7 @@ bool CloseStandardChannels() {
   platform::RemoveFaultHandler();
   platform::ResetFloatingPoint();
   WriteFailureReport(failure);
-  EndProcess(kExitAfterFailure, false);
+  EndProcess(platform::kExitAfterFailure, false);
 }
 
 // The top-level handler for failures that are raised is the try block of
