@@ -1,5 +1,4 @@
 #include "console/windows_api.h"
-// After windows.h, which they build on.
 #include <aclapi.h>
 #include <gtest/gtest.h>
 #include <sddl.h>

@@ -16,6 +16,7 @@
 namespace console {
 namespace {
 
+using platform::kExitAfterFailure;
 constexpr int32_t kExitSuccess = 0;
 
 // Returns whether the output still buffered for standard output was lost.
@@ -31,7 +32,7 @@ bool CloseStandardChannels() {
   platform::RemoveFaultHandler();
   // Nothing can report a failed last block any more, but a normal end must
   // not claim success for output that never arrived.
-  if (CloseStandardChannels() && exit_code == kExitSuccess) exit_code = platform::kExitAfterFailure;
+  if (CloseStandardChannels() && exit_code == kExitSuccess) exit_code = kExitAfterFailure;
   platform::ExitProcess(exit_code, from_fault);
 }
 
@@ -40,7 +41,7 @@ bool CloseStandardChannels() {
 [[noreturn]] void HandleFault(const platform::SystemException& exception) {
   platform::ResetFloatingPoint();
   HandSystemException(exception, WriteFailureReport);
-  EndProcess(platform::kExitAfterFailure, true);
+  EndProcess(kExitAfterFailure, true);
 }
 
 [[noreturn]] void HandleFailure(const Exception& failure) {
@@ -49,7 +50,7 @@ bool CloseStandardChannels() {
   platform::RemoveFaultHandler();
   platform::ResetFloatingPoint();
   WriteFailureReport(failure);
-  EndProcess(platform::kExitAfterFailure, false);
+  EndProcess(kExitAfterFailure, false);
 }
 
 // The top-level handler for failures that are raised is the try block of
