@@ -83,7 +83,7 @@ const TokenCase kTokens[] = {
     {" 1", std::nullopt, false},
     {"1 ", std::nullopt, false},
     {"$ 1", std::nullopt, false},
-    {std::string("1\0" "2", 3), std::nullopt, false},
+    {std::string("1\0002", 3), std::nullopt, false},
     {"\xB9", std::nullopt, false},
 };
 
@@ -101,8 +101,8 @@ TEST_P(IntegerTokenTwinsTest, Baseconvert) {
 TEST_P(IntegerTokenTwinsTest, ConsoleLayer) {
   const TokenCase& c = GetParam();
   // The column marks exactly the tokens with a sign before "$".
-  bool signed_hex = c.token.size() >= 2 && (c.token[0] == '+' || c.token[0] == '-') &&
-                    c.token[1] == '$';
+  bool signed_hex =
+      c.token.size() >= 2 && (c.token[0] == '+' || c.token[0] == '-') && c.token[1] == '$';
   ASSERT_EQ(c.sign_before_hex, signed_hex);
   std::optional<int32_t> expected = c.sign_before_hex ? std::nullopt : c.value;
   int32_t value = 12345;
