@@ -189,7 +189,8 @@ bool WaitReady(int fd, short events) {
 }
 
 // False when the bytes could not all be written.
-// Twin of WriteFile in console/platform_posix.cc: keep both in step.
+// Twin of WriteFile in console/platform_posix.cc, which also keeps the error
+// number: keep both in step.
 bool WriteAll(int fd, const char* data, size_t size) {
   size_t left = size;
   while (left > 0) {

@@ -56,7 +56,8 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
 void OnAbort(int) { GiveBackConsole(); }
 
 // False when the bytes could not all be written.
-// Twin of WriteFile in console/platform_win32.cc: keep both in step.
+// Twin of WriteFile in console/platform_win32.cc, which also keeps the error
+// number: keep both in step.
 bool WriteAll(HANDLE handle, const char* data, size_t size) {
   size_t left = size;
   while (left > 0) {

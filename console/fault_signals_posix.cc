@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "console/fault_context.h"
+#include "console/process_exit.h"
 
 namespace platform {
 namespace {
@@ -14,8 +15,6 @@ namespace {
 // Read by the signal handler: each change must be in memory when made.
 FaultHandler volatile fault_handler = nullptr;
 volatile sig_atomic_t in_fault = 0;
-// A fault that cannot be reported still ends the program as a failure.
-constexpr int kExitAfterFault = 1;
 
 // The handler needs a stack of its own to report a stack overflow.
 constexpr size_t kFaultStackSize = 64 * 1024;
@@ -115,10 +114,10 @@ void OnFault(int signal_number, siginfo_t* info, void* context) {
   if (SentByAnotherProcess(info)) return EndAsBySignal(signal_number);
   // A fault while reporting one ends the process without a second report.
   FaultHandler handler = fault_handler;
-  if (in_fault != 0 || handler == nullptr) _exit(kExitAfterFault);
+  if (in_fault != 0 || handler == nullptr) _exit(kExitAfterFailure);
   in_fault = 1;
   handler(Describe(signal_number, info, static_cast<const ucontext_t*>(context)));
-  _exit(kExitAfterFault);
+  _exit(kExitAfterFailure);
 }
 
 }  // namespace

@@ -3,14 +3,36 @@
 #include <csignal>
 
 #include "console/fault_signals.h"
+#include "console/process_exit.h"
 
 namespace platform {
+
+// The codes the portable code names are the system's own.
+static_assert(kAccessViolation == EXCEPTION_ACCESS_VIOLATION);
+static_assert(kArrayBoundsExceeded == EXCEPTION_ARRAY_BOUNDS_EXCEEDED);
+static_assert(kFloatDenormalOperand == EXCEPTION_FLT_DENORMAL_OPERAND);
+static_assert(kFloatDivideByZero == EXCEPTION_FLT_DIVIDE_BY_ZERO);
+static_assert(kFloatInexactResult == EXCEPTION_FLT_INEXACT_RESULT);
+static_assert(kFloatInvalidOperation == EXCEPTION_FLT_INVALID_OPERATION);
+static_assert(kFloatOverflow == EXCEPTION_FLT_OVERFLOW);
+static_assert(kFloatStackCheck == EXCEPTION_FLT_STACK_CHECK);
+static_assert(kFloatUnderflow == EXCEPTION_FLT_UNDERFLOW);
+static_assert(kIntegerDivideByZero == EXCEPTION_INT_DIVIDE_BY_ZERO);
+static_assert(kIntegerOverflow == EXCEPTION_INT_OVERFLOW);
+static_assert(kPrivilegedInstruction == EXCEPTION_PRIV_INSTRUCTION);
+static_assert(kStackOverflow == EXCEPTION_STACK_OVERFLOW);
+static_assert(kControlCExit == STATUS_CONTROL_C_EXIT);
+static_assert(kIllegalInstruction == EXCEPTION_ILLEGAL_INSTRUCTION);
+static_assert(kBreakpoint == EXCEPTION_BREAKPOINT);
+static_assert(kAbort == STATUS_STACK_BUFFER_OVERRUN);  // the status of a fail-fast end
+// kBadSystemCall is STATUS_INVALID_SYSTEM_SERVICE, which only <ntstatus.h>
+// names; that header retypes the STATUS_* behind EXCEPTION_* as signed, and
+// no Windows fault gives this code.
+
 namespace {
 
 FaultHandler fault_handler = nullptr;
 volatile LONG in_fault = 0;
-// A fault that cannot be reported still ends the program as a failure.
-constexpr UINT kExitAfterFault = 1;
 
 // The report is composed on a stack of its own: after a stack overflow the
 // thread's own stack has only a few hundred bytes left below the fault.
@@ -57,7 +79,7 @@ SystemException Describe(const EXCEPTION_RECORD& record) {
 
 [[noreturn]] void ReportPendingFault(void*) {
   if (fault_handler != nullptr) fault_handler(pending_fault);
-  ::ExitProcess(kExitAfterFault);
+  ::ExitProcess(static_cast<UINT>(kExitAfterFailure));
 }
 
 }  // namespace
@@ -82,7 +104,7 @@ namespace {
 
 [[noreturn]] void Report(const SystemException& exception) {
   // A fault while reporting one ends the process without a second report.
-  if (InterlockedExchange(&in_fault, 1) != 0) ::ExitProcess(kExitAfterFault);
+  if (InterlockedExchange(&in_fault, 1) != 0) ::ExitProcess(static_cast<UINT>(kExitAfterFailure));
   pending_fault = exception;
   platform_RunOnStack(fault_stack + kFaultStackSize, ReportPendingFault, nullptr);
 }

@@ -29,7 +29,8 @@ enum class StdStream { kInput, kOutput };
 enum class FileType { kCharDevice, kDiskOrPipe, kUnknown };
 enum class Access { kRead, kWrite };
 
-// The error numbers that the posix layer produces.
+// The error numbers that the layer names: the posix layer makes them of errno
+// values, and platform_win32.cc holds each to the system's own.
 inline constexpr uint32_t kErrorFileNotFound = 2;
 inline constexpr uint32_t kErrorPathNotFound = 3;
 inline constexpr uint32_t kErrorTooManyOpenFiles = 4;
@@ -69,8 +70,5 @@ bool ReadFile(Handle handle, char* buffer, int32_t capacity, int32_t* count);
 bool WriteFile(Handle handle, const char* data, int32_t size);
 bool CloseHandle(Handle handle);
 uint32_t GetLastError();
-
-// Windows error number for a POSIX errno value.
-uint32_t ErrorFromErrno(int error);
 
 }  // namespace platform

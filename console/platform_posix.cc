@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstring>
 
+#include "console/platform_posix.h"
+
 namespace platform {
 namespace {
 
@@ -74,6 +76,7 @@ Handle CloseAndFail(int fd, uint32_t error) {
 }
 
 // A descriptor inherited in non-blocking mode: wait instead of failing.
+// Twin of WaitReady in baseconvert/terminal_posix.cc: keep both in step.
 bool WaitReady(Handle handle, short events) {
   struct pollfd request = {handle, events, 0};
   return poll(&request, 1, -1) >= 0 || errno == EINTR;
@@ -195,7 +198,8 @@ bool ReadFile(Handle handle, char* buffer, int32_t capacity, int32_t* count) {
   return true;
 }
 
-// Twin of WriteAll in baseconvert/terminal_posix.cc: keep both in step.
+// Twin of WriteAll in baseconvert/terminal_posix.cc, which keeps no error
+// number: keep both in step.
 bool WriteFile(Handle handle, const char* data, int32_t size) {
   size_t left = static_cast<size_t>(size);
   while (left > 0) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/platform.h"
+#include "console/platform_posix.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/read_all.h"
 #include "tests/support/temp_dir.h"

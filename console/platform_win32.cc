@@ -1,12 +1,26 @@
-#include <windows.h>
-
-#include "console/platform.h"
+#include "console/windows_api.h"
 // After windows.h, which it builds on.
 #include <aclapi.h>
-// The layer's own CreateFile, not the system's A/W macro.
-#undef CreateFile
+
+#include "console/platform.h"
 
 namespace platform {
+
+// The numbers the portable code names are the system's own.
+static_assert(kErrorFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(kErrorPathNotFound == ERROR_PATH_NOT_FOUND);
+static_assert(kErrorTooManyOpenFiles == ERROR_TOO_MANY_OPEN_FILES);
+static_assert(kErrorAccessDenied == ERROR_ACCESS_DENIED);
+static_assert(kErrorInvalidHandle == ERROR_INVALID_HANDLE);
+static_assert(kErrorWriteProtect == ERROR_WRITE_PROTECT);
+static_assert(kErrorSharingViolation == ERROR_SHARING_VIOLATION);
+static_assert(kErrorBrokenPipe == ERROR_BROKEN_PIPE);
+static_assert(kErrorDiskFull == ERROR_DISK_FULL);
+static_assert(kErrorInvalidName == ERROR_INVALID_NAME);
+static_assert(kErrorFilenameTooLong == ERROR_FILENAME_EXCED_RANGE);
+static_assert(kErrorIoDevice == ERROR_IO_DEVICE);
+static_assert(kErrorGeneralFailure == ERROR_GEN_FAILURE);
+
 namespace {
 
 // Taken right after the failed call: later calls of the layer (even a
@@ -210,6 +224,8 @@ bool ReadFile(Handle handle, char* buffer, int32_t capacity, int32_t* count) {
   return true;
 }
 
+// Twin of WriteAll in baseconvert/terminal_win32.cc, which keeps no error
+// number: keep both in step.
 bool WriteFile(Handle handle, const char* data, int32_t size) {
   DWORD left = static_cast<DWORD>(size);
   while (left > 0) {

@@ -1,6 +1,4 @@
-#include <windows.h>
-// The layer's own CreateFile, not the system's A/W macro.
-#undef CreateFile
+#include "console/windows_api.h"
 #include <aclapi.h>
 #include <gtest/gtest.h>
 #include <sddl.h>

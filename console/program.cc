@@ -16,8 +16,8 @@
 namespace console {
 namespace {
 
+using platform::kExitAfterFailure;
 constexpr int32_t kExitSuccess = 0;
-constexpr int32_t kExitAfterFailure = 1;
 
 // Returns whether the output still buffered for standard output was lost.
 bool CloseStandardChannels() {
