@@ -59,10 +59,16 @@ class StartedProgram {
       signal(SIGPIPE, SIG_DFL);
       if (chdir(dir.path().c_str()) != 0) _exit(126);
       std::string started = start == Start::kRelative ? "./" + file : path;
-      char* argv[] = {const_cast<char*>(started.c_str()), nullptr};
       char* envp[] = {nullptr};
-      if (descriptor >= 0) fexecve(descriptor, argv, envp);
-      execve(started.c_str(), argv, envp);
+      if (descriptor >= 0 && e2e::CopyCommand(started).size() == 1) {
+        char* argv[] = {const_cast<char*>(started.c_str()), nullptr};
+        fexecve(descriptor, argv, envp);
+        _exit(127);
+      }
+      // An emulator is given the descriptor by the name that the kernel
+      // gives a program started from one.
+      if (descriptor >= 0) started = "/dev/fd/" + std::to_string(descriptor);
+      e2e::ExecCopy(started, {}, envp);
       _exit(127);
     }
     if (descriptor >= 0) close(descriptor);
