@@ -536,9 +536,9 @@ TEST_F(BaseconvertTerminalTest, RefusedReportLeavesTheExitCode) {
 // dialogue goes on.
 TEST_F(BaseconvertTerminalTest, IgnoredSignalsStayIgnored) {
   session_ = std::make_unique<PtySession>(
-      "/bin/sh",
-      e2e::PtyLaunch{.args = {"-c", "trap '' HUP INT QUIT TERM; exec " + e2e::ShellCommand(Program())},
-                     .cwd = dir_.path()});
+      "/bin/sh", e2e::PtyLaunch{.args = {"-c", "trap '' HUP INT QUIT TERM; exec " +
+                                                   e2e::ShellCommand(Program())},
+                                .cwd = dir_.path()});
   ASSERT_NE(session_->ReadUntil(kFirstPrompt).find(kFirstPrompt), std::string::npos);
   for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) session_->Signal(number);
   // The interrupt key sends the ignored signal: no break.
