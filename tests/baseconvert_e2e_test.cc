@@ -215,7 +215,7 @@ TEST(BaseconvertPipeTest, IgnoredInterruptStaysIgnored) {
     dup2(in[0], 0);
     dup2(out[1], 1);
     signal(SIGINT, SIG_IGN);
-    execl(program.c_str(), program.c_str(), nullptr);
+    e2e::Exec(program, {});
     _exit(127);
   }
   close(in[0]);
@@ -536,7 +536,8 @@ TEST_F(BaseconvertTerminalTest, RefusedReportLeavesTheExitCode) {
 // dialogue goes on.
 TEST_F(BaseconvertTerminalTest, IgnoredSignalsStayIgnored) {
   session_ = std::make_unique<PtySession>(
-      "/bin/sh", e2e::PtyLaunch{.args = {"-c", "trap '' HUP INT QUIT TERM; exec \"$0\"", Program()},
+      "/bin/sh", e2e::PtyLaunch{.args = {"-c", "trap '' HUP INT QUIT TERM; exec " +
+                                                   e2e::ShellCommand(Program())},
                                 .cwd = dir_.path()});
   ASSERT_NE(session_->ReadUntil(kFirstPrompt).find(kFirstPrompt), std::string::npos);
   for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) session_->Signal(number);
@@ -610,9 +611,10 @@ TEST_F(BaseconvertTerminalTest, EscPastTheKeyBufferKeepsItsTiming) {
 // A terminal whose locale is not UTF-8 gets plain ASCII, "?" for the rest:
 // a result digit of code 155 (CSI on an 8-bit terminal) and typed UTF-8.
 TEST_F(BaseconvertTerminalTest, TerminalWithoutUtf8GetsAscii) {
-  session_ = std::make_unique<PtySession>(
-      "/usr/bin/env",
-      e2e::PtyLaunch{.args = {"LANG=C.UTF-8", "LC_ALL=C", Program()}, .cwd = dir_.path()});
+  std::vector<std::string> args = {"LANG=C.UTF-8", "LC_ALL=C"};
+  for (const std::string& word : e2e::ProgramCommand(Program())) args.push_back(word);
+  session_ = std::make_unique<PtySession>("/usr/bin/env",
+                                          e2e::PtyLaunch{.args = args, .cwd = dir_.path()});
   ASSERT_NE(session_->ReadUntil(kFirstPrompt).find(kFirstPrompt), std::string::npos);
   PastTheWait("10");
   TypeAndSee("107\r", kThirdPrompt);
@@ -656,13 +658,22 @@ TEST_F(BaseconvertTerminalTest, DiscardedStopLeavesRawMode) {
   Start();
   const char* typed[] = {"1", "0", "\r"};
   int i = 0;
+  pid_t pid = session_->pid();
   for (int number : {SIGTSTP, SIGTTIN, SIGTTOU}) {
     SCOPED_TRACE(strsignal(number));
+    // Keys typed while the handler has the terminal given back would be
+    // echoed twice; an emulator makes that moment long. So the keys come once
+    // the program has woken for the signal and waits again.
+    ASSERT_TRUE(Eventually([&] { return ProcessState(pid) == "S"; }));
+    long sleeps = StatusField(pid, "voluntary_ctxt_switches");
     session_->Signal(number);
+    ASSERT_TRUE(Eventually([&] {
+      return StatusField(pid, "voluntary_ctxt_switches") > sleeps && ProcessState(pid) == "S";
+    }));
     std::string so_far = kFirstPrompt + std::string("10").substr(0, static_cast<size_t>(i));
     TypeAndSee(typed[i], i < 2 ? so_far + typed[i] : kFirstPrompt + "10\r\n");
     ++i;
-    EXPECT_NE(ProcessState(session_->pid()), "T");
+    EXPECT_NE(ProcessState(pid), "T");
     EXPECT_TRUE(IsRaw(session_->Settings()));
   }
   TypeAndSee("", kSecondPrompt);
@@ -760,7 +771,7 @@ class JobShell {
         dup2(terminal, 0);
         dup2(terminal, 1);
         dup2(errors[1], 2);
-        execl(program.c_str(), program.c_str(), nullptr);
+        e2e::Exec(program, {});
         _exit(127);
       }
       setpgid(job, job);

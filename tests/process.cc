@@ -30,6 +30,19 @@ int ExitCodeOf(int status, int* signal_number) {
   return -1;
 }
 
+void ExecWords(std::vector<std::string> words, const std::vector<std::string>& args,
+               char* const* envp) {
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  if (envp == nullptr) {
+    execv(argv[0], argv.data());
+  } else {
+    execve(argv[0], argv.data(), envp);
+  }
+}
+
 [[noreturn]] void ExecProgram(const std::string& program, const std::string& cwd,
                               const std::vector<std::string>& args = {}) {
   if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
@@ -55,9 +68,14 @@ std::string ProgramPath(std::string_view name) {
 }
 
 std::vector<std::string> ProgramCommand(const std::string& path) {
-  std::string_view emulator = PROGRAM_EMULATOR;
   bool built = path.starts_with(std::string(PROGRAM_DIR) + "/");
-  if (!built || emulator.empty()) return {path};
+  if (!built) return {path};
+  return CopyCommand(path);
+}
+
+std::vector<std::string> CopyCommand(const std::string& path) {
+  std::string_view emulator = PROGRAM_EMULATOR;
+  if (emulator.empty()) return {path};
   return {std::string(emulator), path};
 }
 
@@ -73,16 +91,11 @@ std::string ShellCommand(const std::string& path) {
 }
 
 void Exec(const std::string& path, const std::vector<std::string>& args, char* const* envp) {
-  std::vector<std::string> words = ProgramCommand(path);
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  if (envp == nullptr) {
-    execv(argv[0], argv.data());
-  } else {
-    execve(argv[0], argv.data(), envp);
-  }
+  ExecWords(ProgramCommand(path), args, envp);
+}
+
+void ExecCopy(const std::string& path, const std::vector<std::string>& args, char* const* envp) {
+  ExecWords(CopyCommand(path), args, envp);
 }
 
 std::string WithoutEmulatorNote(std::string err) {

@@ -17,12 +17,18 @@ namespace e2e {
 // The words that start the program at `path`: on a foreign processor a
 // built program starts under its emulator; any other program as it is.
 std::vector<std::string> ProgramCommand(const std::string& path);
+// The words that start the copy of a built program at `path`, wherever it
+// lies: on a foreign processor the emulator comes first.
+std::vector<std::string> CopyCommand(const std::string& path);
 // The same as a shell command line, each word quoted.
 std::string ShellCommand(const std::string& path);
 // Executes `path` with `args` after the program's name and the environment
 // `envp` (nullptr: this process's own); returns only when that fails.
 void Exec(const std::string& path, const std::vector<std::string>& args,
           char* const* envp = nullptr);
+// The same for the copy of a built program at `path` (see CopyCommand).
+void ExecCopy(const std::string& path, const std::vector<std::string>& args,
+              char* const* envp = nullptr);
 // What a built program wrote to standard error, without the line that the
 // emulator adds when the program ends by a signal.
 std::string WithoutEmulatorNote(std::string err);

@@ -50,6 +50,11 @@ class StartedProgram {
       path = link;
     }
     int descriptor = start == Start::kFromDescriptor ? open(path.c_str(), O_RDONLY) : -1;
+    started_ = start == Start::kRelative ? "./" + file : path;
+    bool emulated = e2e::CopyCommand(started_).size() > 1;
+    // An emulator is given the descriptor by the name that the kernel gives
+    // a program started from one.
+    if (descriptor >= 0 && emulated) started_ = "/dev/fd/" + std::to_string(descriptor);
     pid_ = fork();
     if (pid_ == 0) {
       dup2(in[0], 0);
@@ -58,11 +63,13 @@ class StartedProgram {
       for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
       signal(SIGPIPE, SIG_DFL);
       if (chdir(dir.path().c_str()) != 0) _exit(126);
-      std::string started = start == Start::kRelative ? "./" + file : path;
-      char* argv[] = {const_cast<char*>(started.c_str()), nullptr};
       char* envp[] = {nullptr};
-      if (descriptor >= 0) fexecve(descriptor, argv, envp);
-      execve(started.c_str(), argv, envp);
+      if (descriptor >= 0 && !emulated) {
+        char* argv[] = {started_.data(), nullptr};
+        fexecve(descriptor, argv, envp);
+        _exit(127);
+      }
+      e2e::ExecCopy(started_, {}, envp);
       _exit(127);
     }
     if (descriptor >= 0) close(descriptor);
@@ -85,17 +92,21 @@ class StartedProgram {
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;
 
-  // Whether the program, after its exec, sleeps waiting for input.
+  // Whether the program, after its exec, sleeps waiting for input. Under an
+  // emulator the child runs the emulator before its exec too; its arguments,
+  // which then end with the started name, tell that it has started.
   bool WaitUntilWaiting() {
     std::string self = std::filesystem::read_symlink("/proc/self/exe");
     std::string proc = "/proc/" + std::to_string(pid_);
+    std::string last_argument = '\0' + started_ + '\0';
     for (int tries = 0; tries < 5000; ++tries) {
       std::error_code error;
       std::string exe = std::filesystem::read_symlink(proc + "/exe", error);
+      std::string arguments = '\0' + test_support::ReadAll(proc + "/cmdline");
       std::string stat = test_support::ReadAll(proc + "/stat");
       size_t name_end = stat.rfind(')');
-      if (!error && exe != self && name_end != std::string::npos &&
-          stat.compare(name_end, 4, ") S ") == 0) {
+      if (!error && exe != self && arguments.ends_with(last_argument) &&
+          name_end != std::string::npos && stat.compare(name_end, 4, ") S ") == 0) {
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -139,6 +150,7 @@ class StartedProgram {
   }
 
  private:
+  std::string started_;  // the name that the program is started by
   pid_t pid_ = -1;
   int in_ = -1;
   int out_ = -1;
