@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/process.h"
+#include "tests/process_posix.h"
 #include "tests/support/read_all.h"
 #include "tests/support/temp_dir.h"
 
@@ -91,7 +91,7 @@ const std::string kFirstTable =
     "Dit zijn de getallen wavan de cijfes^3 het getal zelf zijn\r\n153\r\n370\r\n371\r\n407\r\n";
 
 std::string AllTables() {
-  return test_support::ReadAll(TEST_DATA_DIR "/numbertables_expected.txt");
+  return e2e::DataFile("numbertables_expected.txt");
 }
 
 // primefactors
