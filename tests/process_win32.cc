@@ -1,13 +1,21 @@
-#include "tests/launch.h"
-
+// Windows: CreateProcess for each program, each pipe fed or drained by a
+// thread of its own.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "tests/launch.h"
+
 namespace e2e {
 
-struct Running::Pipes {
+struct Running::State {
+  PROCESS_INFORMATION process{};
+  HANDLE input_thread = nullptr;
+  HANDLE out_thread = nullptr;
+  HANDLE err_thread = nullptr;
+  int timeout_ms = 0;
   std::string input;
   HANDLE input_write = nullptr;
   HANDLE out_read = nullptr;
