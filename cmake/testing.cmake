@@ -1,0 +1,48 @@
+# How every test program becomes ctest tests, included once from the top
+# CMakeLists.txt when BUILD_TESTING is on, after GoogleTest is found or built.
+#
+#   add_gtest(<target> PREFIX <prefix>)
+#     registers the GoogleTest program <target> (an executable made as usual,
+#     linked to GTest::gtest_main or a main of its own).
+#   add_e2e_test(<name> PROGRAMS <program>...)
+#     makes the end-to-end test program <name> from <name>.cc with the
+#     launcher of the built programs (e2e_process), builds the programs
+#     before it and registers it with the prefix "<name>.".
+include(GoogleTest)
+
+# Listing a test program's cases runs it once at build time, under qemu-user
+# in a cross build and under the sanitizers in another, on a machine that
+# builds much else at once: seconds, where GoogleTest waits 5 by default.
+set(TEST_DISCOVERY_TIMEOUT 60)
+
+# Each case is its own test, named <prefix><Suite>.<Case>: the prefix lets
+# `ctest -R <program>` pick out one program's tests. Under Wine, discovery
+# would run each program at build time outside the Wine server that the
+# tests share (cmake/windows.cmake): there each program is one test,
+# <prefix><target>, whose own output names the cases that failed.
+function(add_gtest target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX" "")
+  if(arg_UNPARSED_ARGUMENTS OR NOT DEFINED arg_PREFIX)
+    message(FATAL_ERROR "add_gtest(${target} PREFIX <prefix>): got ${ARGN}")
+  endif()
+  if(WIN32)
+    add_test(NAME ${arg_PREFIX}${target} COMMAND ${target}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${arg_PREFIX}${target} PROPERTIES FIXTURES_REQUIRED wine)
+  else()
+    gtest_discover_tests(${target} TEST_PREFIX "${arg_PREFIX}"
+                         DISCOVERY_TIMEOUT ${TEST_DISCOVERY_TIMEOUT})
+  endif()
+endfunction()
+
+# The end-to-end tests start the built programs, so those are built first.
+function(add_e2e_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PROGRAMS")
+  if(arg_UNPARSED_ARGUMENTS OR NOT arg_PROGRAMS)
+    message(FATAL_ERROR "add_e2e_test(${name} PROGRAMS <program>...): got ${ARGN}")
+  endif()
+  add_executable(${name} ${name}.cc)
+  target_link_libraries(${name} PRIVATE e2e_process GTest::gtest_main)
+  add_dependencies(${name} ${arg_PROGRAMS})
+  add_gtest(${name} PREFIX "${name}.")
+endfunction()
