@@ -160,6 +160,10 @@ Running::Running(const Launch& launch) : state_(std::make_unique<State>()) {
   CloseHandle(child_err);
   EXPECT_TRUE(started) << launch.program << ": error " << GetLastError();
 
+  if (s->input_write != nullptr) {
+    s->input_thread =
+        CreateThread(nullptr, 0, FeedPipe, new Feed{s->input_write, &s->input}, 0, nullptr);
+  }
   if (s->out_read != nullptr) {
     s->out_thread =
         CreateThread(nullptr, 0, DrainPipe, new Drain{s->out_read, &s->out}, 0, nullptr);
@@ -179,11 +183,6 @@ Outcome Running::Finish() {
   State* s = state_.get();
   PROCESS_INFORMATION& process = s->process;
   Outcome outcome;
-  if (s->input_write != nullptr) {
-    s->input_thread = CreateThread(
-        nullptr, 0, FeedPipe, new Feed{s->input_write, &s->input}, 0, nullptr);
-    s->input_write = nullptr;
-  }
   if (process.hProcess == nullptr) return outcome;
   if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(s->timeout_ms)) ==
       WAIT_OBJECT_0) {
