@@ -36,8 +36,7 @@ inline Outcome Converse(const std::string& input) {
 
 // The report's location, "SSSS:OOOO", or "" when `text` ends in no report of
 // `error` with the given line end.
-inline std::string ReportLocation(const std::string& text, int error,
-                                  const std::string& line_end) {
+inline std::string ReportLocation(const std::string& text, int error, const std::string& line_end) {
   std::smatch match;
   std::regex report("Runtime error " + std::to_string(error) + " at ([0-9A-F]{4}:[0-9A-F]{4})\\." +
                     line_end + "$");
@@ -49,9 +48,9 @@ inline std::string ReportLocation(const std::string& text, int error,
 inline void ExpectZeroBases(const Outcome& outcome) {
   std::string shown = kFirstPrompt + kSecondPrompt + kThirdPrompt + " in het 0-tallig stelsel is ";
   EXPECT_EQ(outcome.out.substr(0, shown.size()), shown);
-  EXPECT_NE(ReportLocation(outcome.out.substr(std::min(shown.size(), outcome.out.size())), 200,
-                           "\r\n"),
-            "")
+  EXPECT_NE(
+      ReportLocation(outcome.out.substr(std::min(shown.size(), outcome.out.size())), 200, "\r\n"),
+      "")
       << outcome.out;
   EXPECT_EQ(outcome.exit_code, 200);
   EXPECT_EQ(outcome.err, "");

@@ -81,8 +81,6 @@ TEST(BaseconvertPipeTest, ResultBytesPassUnchanged) {
   }
 }
 
-TEST(BaseconvertPipeTest, EmptyInputGivesZeroes) {
-  e2e::ExpectZeroBases(Converse(""));
-}
+TEST(BaseconvertPipeTest, EmptyInputGivesZeroes) { e2e::ExpectZeroBases(Converse("")); }
 
 }  // namespace

@@ -39,7 +39,7 @@ inline std::string Help(const Program& program) {
 
 inline std::string Version(const Program& program) {
   return e2e::WithSystemLineEnds(std::string(program.name) + " (consoleprograms) " PACKAGE_VERSION
-                                 "\n");
+                                                             "\n");
 }
 
 // A run in a fresh folder holding the source that commentmeter's dialogue
@@ -50,7 +50,7 @@ struct Ran {
 };
 
 inline Ran RunWith(const Program& program, const std::vector<std::string>& args,
-            e2e::Stdout output = e2e::Stdout::Pipe()) {
+                   e2e::Stdout output = e2e::Stdout::Pipe()) {
   test_support::TempDir dir;
   dir.Write("prog.dpr", "program P; { a comment }\r\nbegin WriteLn('{x}') end.\r\n");
   e2e::Launch launch;

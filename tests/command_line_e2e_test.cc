@@ -9,15 +9,8 @@
 
 #include "tests/command_line_cases.h"
 
+namespace e2e::command_line {
 namespace {
-
-using e2e::command_line::Help;
-using e2e::command_line::kPrograms;
-using e2e::command_line::NameOf;
-using e2e::command_line::Program;
-using e2e::command_line::Ran;
-using e2e::command_line::RunWith;
-using e2e::command_line::Version;
 
 class CommandLineTest : public testing::TestWithParam<Program> {};
 
@@ -72,3 +65,4 @@ TEST_P(CommandLineTest, OtherCommandLinesChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLineTest, testing::ValuesIn(kPrograms), NameOf);
 
 }  // namespace
+}  // namespace e2e::command_line

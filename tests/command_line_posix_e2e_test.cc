@@ -7,15 +7,8 @@
 #include "tests/command_line_cases.h"
 #include "tests/process_posix.h"
 
+namespace e2e::command_line {
 namespace {
-
-using e2e::Stdout;
-using e2e::command_line::Help;
-using e2e::command_line::kPrograms;
-using e2e::command_line::NameOf;
-using e2e::command_line::Program;
-using e2e::command_line::Ran;
-using e2e::command_line::RunWith;
 
 class CommandLineTest : public testing::TestWithParam<Program> {};
 
@@ -55,3 +48,4 @@ TEST_P(CommandLineTest, AnswersOnATerminal) {
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLineTest, testing::ValuesIn(kPrograms), NameOf);
 
 }  // namespace
+}  // namespace e2e::command_line

@@ -8,18 +8,9 @@
 
 #include "tests/commentmeter_cases.h"
 
+namespace e2e::commentmeter {
 namespace {
 
-using e2e::Launch;
-using e2e::Outcome;
-using e2e::Stdin;
-using e2e::Stdout;
-using e2e::commentmeter::ExpectFailure;
-using e2e::commentmeter::FailurePattern;
-using e2e::commentmeter::InFolder;
-using e2e::commentmeter::kPrompt;
-using e2e::commentmeter::Measure;
-using e2e::commentmeter::Report;
 using test_support::TempDir;
 
 TEST(CommentmeterTest, WorkedExample) {
@@ -118,8 +109,9 @@ TEST(CommentmeterTest, RedirectedOutputArrivesAtTheEnd) {
 
   launch.input = Stdin::Text("missing\r\n");
   e2e::Run(launch);
-  EXPECT_TRUE(std::regex_match(dir.Read("out.txt"),
-                               std::regex(kPrompt + FailurePattern("EInOutError", "File not found"))));
+  EXPECT_TRUE(std::regex_match(
+      dir.Read("out.txt"), std::regex(kPrompt + FailurePattern("EInOutError", "File not found"))));
 }
 
 }  // namespace
+}  // namespace e2e::commentmeter

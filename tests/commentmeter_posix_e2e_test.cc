@@ -20,18 +20,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
+namespace e2e::commentmeter {
 namespace {
 
-using e2e::Launch;
-using e2e::Outcome;
-using e2e::Stdin;
-using e2e::Stdout;
-using e2e::commentmeter::ExpectFailure;
-using e2e::commentmeter::FailurePattern;
-using e2e::commentmeter::InFolder;
-using e2e::commentmeter::kPrompt;
-using e2e::commentmeter::Measure;
-using e2e::commentmeter::Report;
 using test_support::RunUnprivileged;
 using test_support::TempDir;
 
@@ -400,3 +391,4 @@ TEST(CommentmeterTest, UnusableStandardStreams) {
 }
 
 }  // namespace
+}  // namespace e2e::commentmeter

@@ -1,11 +1,10 @@
 // commentmeter.exe where only Windows can run it: the I/O errors exactly as
 // the system reports them, device names, hard links and sharing.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <regex>
-
-#include <windows.h>
 
 #include "tests/commentmeter_cases.h"
 

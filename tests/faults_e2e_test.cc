@@ -22,11 +22,11 @@ TEST_P(FaultTest, EndsWithReportAndExitCodeOne) {
   e2e::ExpectFaultReport(c, e2e::Run(launch));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FaultTest,
-    testing::ValuesIn(e2e::FaultCases(e2e::ProgramFilePattern("fault_trigger"), PROCESSOR)),
-    [](const testing::TestParamInfo<FaultCase>& param_info) {
-      return e2e::FaultCaseName(param_info.param);
-    });
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest,
+                         testing::ValuesIn(e2e::FaultCases(e2e::ProgramFilePattern("fault_trigger"),
+                                                           PROCESSOR)),
+                         [](const testing::TestParamInfo<FaultCase>& param_info) {
+                           return e2e::FaultCaseName(param_info.param);
+                         });
 
 }  // namespace

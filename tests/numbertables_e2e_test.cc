@@ -34,7 +34,6 @@ INSTANTIATE_TEST_SUITE_P(Inputs, WholeOutputTest,
                          testing::Values("", "\r\n\r\n\r\n", "\r\n",
                                          "words are discarded\r\nx\r\n\r\nmore lines\r\n"));
 
-
 TEST(NumbertablesTest, RedirectedOutputToAFileIsComplete) {
   TempDir dir;
   Launch launch;

@@ -25,9 +25,7 @@ using e2e::Stdout;
 using test_support::TempDir;
 
 // The 127 lines, CR LF each, as a user sees them.
-std::string Expected() {
-  return e2e::DataFile("numbertables_expected.txt");
-}
+std::string Expected() { return e2e::DataFile("numbertables_expected.txt"); }
 
 // The expected output up to and including the line that starts with `last`.
 std::string ExpectedThrough(const std::string& last) {

@@ -72,8 +72,8 @@ TEST_P(BadNumberTest, EndsWithInvalidNumericInput) {
   Outcome outcome = Dialogue(GetParam().input);
   std::string masked =
       std::regex_replace(outcome.out, std::regex(" at [0-9A-F]{8}\\.\n"), " at XXXXXXXX.\n");
-  EXPECT_EQ(masked, GetParam().output +
-                        "Exception EInOutError in module " + e2e::ProgramFile("primefactors") +
+  EXPECT_EQ(masked, GetParam().output + "Exception EInOutError in module " +
+                        e2e::ProgramFile("primefactors") +
                         " at XXXXXXXX.\n"
                         "Invalid numeric input.\r\n");
   EXPECT_EQ(outcome.err, "");

@@ -383,7 +383,8 @@ int PtySession::Wait(int timeout_ms) {
   }
   char buffer[4096];
   ssize_t n;
-  while ((n = read(err_, buffer, sizeof(buffer))) > 0) error_output_.append(buffer, static_cast<size_t>(n));
+  while ((n = read(err_, buffer, sizeof(buffer))) > 0)
+    error_output_.append(buffer, static_cast<size_t>(n));
   error_output_ = WithoutEmulatorNote(std::move(error_output_));
   return ExitCodeOf(status, &term_signal_);
 }

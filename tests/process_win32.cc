@@ -168,8 +168,7 @@ Running::Running(const Launch& launch) : state_(std::make_unique<State>()) {
     s->out_thread =
         CreateThread(nullptr, 0, DrainPipe, new Drain{s->out_read, &s->out}, 0, nullptr);
   }
-  s->err_thread =
-      CreateThread(nullptr, 0, DrainPipe, new Drain{s->err_read, &s->err}, 0, nullptr);
+  s->err_thread = CreateThread(nullptr, 0, DrainPipe, new Drain{s->err_read, &s->err}, 0, nullptr);
 }
 
 int Running::pid() const { return static_cast<int>(state_->process.dwProcessId); }
@@ -184,8 +183,7 @@ Outcome Running::Finish() {
   PROCESS_INFORMATION& process = s->process;
   Outcome outcome;
   if (process.hProcess == nullptr) return outcome;
-  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(s->timeout_ms)) ==
-      WAIT_OBJECT_0) {
+  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(s->timeout_ms)) == WAIT_OBJECT_0) {
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     outcome.exit_code = static_cast<int>(code);
