@@ -1,9 +1,16 @@
 // How an end-to-end test starts a built program and what it gets back: the
-// same on Linux (tests/process.cc) and on Windows (tests/win32/process_win32.cc).
+// same on Linux (tests/process_posix.cc) and on Windows
+// (tests/process_win32.cc). What only Linux can do beyond this, the
+// pseudo-terminal and the emulator of a cross build, is in
+// tests/process_posix.h. A launch that asks for what the system cannot
+// give (a closed stream, a reader that stops part way, a stack limit on
+// Windows) fails the test.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,9 +18,25 @@
 
 namespace e2e {
 
-// Full path of a built program, such as "commentmeter" (on Windows with
-// ".exe" added).
+// The file name of a built program, such as "commentmeter": on Windows with
+// ".exe" added.
+std::string ProgramFile(std::string_view name);
+// The file name as a regular expression.
+inline std::string ProgramFilePattern(std::string_view name) {
+  return std::regex_replace(ProgramFile(name), std::regex("\\."), "\\.");
+}
+// Its full path.
 std::string ProgramPath(std::string_view name);
+
+// The contents of a file of tests/data; a test fails when it is missing or
+// empty.
+std::string DataFile(const std::string& name);
+// Its full path.
+std::string DataPath(const std::string& name);
+
+// `lines`, ended by "\n" each, with the line ends of the programs' own
+// answers on this system: "\r\n" on Windows.
+std::string WithSystemLineEnds(std::string_view lines);
 
 struct Outcome {
   std::string out;
@@ -62,8 +85,37 @@ struct Launch {
   Stdin input = Stdin::Text("");
   Stdout output = Stdout::Pipe();
   int timeout_ms = 30000;
+  // When not 0: the stack limit in bytes, with an empty environment and the
+  // stack at a fixed place, so that the limit leaves the same room on every
+  // run (Linux).
+  size_t stack_limit = 0;
 };
 
+// A program started and not yet waited for. Standard input given as text is
+// written from the start, but its end may come only with Finish(): on Linux
+// the pipe stays open until then, so that the program can block in a read.
+class Running {
+ public:
+  explicit Running(const Launch& launch);
+  ~Running();
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+  // The system's number of the process.
+  int pid() const;
+  // Whether the program, after it started, sleeps in a blocking call, such
+  // as its first read of standard input, within a few seconds (Linux).
+  bool WaitUntilBlocked();
+  // Waits for the end (stopping the program after the time limit) and
+  // returns what it wrote and its exit code.
+  Outcome Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Starts the program and waits for its end.
 Outcome Run(const Launch& launch);
 
 }  // namespace e2e

@@ -1,12 +1,11 @@
-// primefactors run for real: the dialogue through pipes and on a terminal,
-// and the failure report for input that is not a number.
+// primefactors run for real: the dialogue through pipes and files, and the
+// failure report for input that is not a number.
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 
-#include "tests/process.h"
-#include "tests/support/read_all.h"
+#include "tests/launch.h"
 
 namespace {
 
@@ -73,8 +72,9 @@ TEST_P(BadNumberTest, EndsWithInvalidNumericInput) {
   Outcome outcome = Dialogue(GetParam().input);
   std::string masked =
       std::regex_replace(outcome.out, std::regex(" at [0-9A-F]{8}\\.\n"), " at XXXXXXXX.\n");
-  EXPECT_EQ(masked, GetParam().output +
-                        "Exception EInOutError in module primefactors at XXXXXXXX.\n"
+  EXPECT_EQ(masked, GetParam().output + "Exception EInOutError in module " +
+                        e2e::ProgramFile("primefactors") +
+                        " at XXXXXXXX.\n"
                         "Invalid numeric input.\r\n");
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.exit_code, 1);
@@ -86,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadNumberTest,
                                                       "12\r\nabc def\r\n7\r\n0\r\n",
                                                       P + " 2 2 3\r\n" + P},
                                          DialogueCase{"TooLarge", "2147483648\r\n0\r\n", P},
-                                         DialogueCase{"DigitsThenLetters", "12a\r\n0\r\n", P}));
+                                         DialogueCase{"DigitsThenLetters", "12a\r\n0\r\n", P},
+                                         DialogueCase{"DigitsThenLettersAfterAValue",
+                                                      "12\r\n12abc\r\n", P + " 2 2 3\r\n" + P}));
 
 // ReadInteger goes on looking for a number through any amount of blanks.
 TEST(PrimefactorsTest, WaitsThroughTenMegabytesOfBlanks) {
@@ -95,51 +97,14 @@ TEST(PrimefactorsTest, WaitsThroughTenMegabytesOfBlanks) {
   EXPECT_EQ(outcome.exit_code, 0);
 }
 
-// What a terminal shows, apart from the CRs that its output processing may
-// add or the echo may lack: the pipe tests check the line ends.
-std::string Shown(std::string text) {
-  std::erase(text, '\r');
-  return text;
-}
-
-TEST(PrimefactorsTest, PromptShowsBeforeEachReadOnATerminal) {
-  e2e::PtySession session(e2e::ProgramPath("primefactors"));
-  session.ReadUntil(P);
-  EXPECT_EQ(session.ReadFor(300), P);
-
-  // An empty line is no answer: no new prompt.
-  session.Type("\n");
-  EXPECT_EQ(Shown(session.ReadFor(300)), P + "\n");
-
-  // Each answer shows its echo, the factor line and the next prompt.
-  std::string shown = P + "\n" + "12\n 2 2 3\n" + P;
-  session.Type("12\n");
-  session.ReadUntil(" 2 2 3");
-  EXPECT_EQ(Shown(session.ReadFor(300)), shown);
-
-  shown += "-5\n" + P;
-  session.Type("-5\n");
-  session.ReadUntil("-5");
-  EXPECT_EQ(Shown(session.ReadFor(300)), shown);
-
-  session.Type("0\n");
-  EXPECT_EQ(session.Wait(), 0);
-  EXPECT_EQ(Shown(session.output()), shown + "0\n");
-  EXPECT_EQ(session.error_output(), "");
-}
-
-std::string DataFile(const std::string& name) {
-  return test_support::ReadAll(std::string(TEST_DATA_DIR) + "/" + name);
-}
-
-// Many values of every kind, with the output recorded from this build; the
-// Windows build's end-to-end test checks the same pair.
+// Many values of every kind, with the output recorded from the Linux build:
+// every build gives the same bytes.
 TEST(PrimefactorsTest, ManyValuesGiveTheRecordedOutput) {
   Launch launch;
   launch.program = e2e::ProgramPath("primefactors");
-  launch.input = e2e::Stdin::File(std::string(TEST_DATA_DIR) + "/primefactors_input.txt");
+  launch.input = e2e::Stdin::File(e2e::DataPath("primefactors_input.txt"));
   Outcome outcome = e2e::Run(launch);
-  std::string expected = DataFile("primefactors_expected.txt");
+  std::string expected = e2e::DataFile("primefactors_expected.txt");
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(outcome.out, expected);
   EXPECT_EQ(outcome.exit_code, 0);

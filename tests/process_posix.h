@@ -1,5 +1,6 @@
-// Running the built programs for real in end-to-end tests: through pipes and
-// files, or on a pseudo-terminal as a user at a terminal would.
+// What end-to-end tests can do on Linux beyond tests/launch.h: start a
+// built program under the emulator of a cross build, and run it on a
+// pseudo-terminal as a user at a terminal would.
 #pragma once
 
 #include <sys/types.h>

@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/process.h"
+#include "tests/process_posix.h"
 #include "tests/support/read_all.h"
 #include "tests/support/temp_dir.h"
 
@@ -90,9 +90,7 @@ const Files kSourceAndMirror = {{"prog.dpr", "{a}b"}, {"prog.cmt", "{a} "}};
 const std::string kFirstTable =
     "Dit zijn de getallen wavan de cijfes^3 het getal zelf zijn\r\n153\r\n370\r\n371\r\n407\r\n";
 
-std::string AllTables() {
-  return test_support::ReadAll(TEST_DATA_DIR "/numbertables_expected.txt");
-}
+std::string AllTables() { return e2e::DataFile("numbertables_expected.txt"); }
 
 // primefactors
 const std::string kType = "Type nu a in : ";
@@ -302,9 +300,7 @@ TEST_P(StreamFaultTest, Outcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StreamFaultTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& row) {
-                           return row.param.name;
-                         });
+                         [](const testing::TestParamInfo<Case>& row) { return row.param.name; });
 
 // Peak resident size of the children ended so far, in kilobytes.
 long ChildrenPeak() {

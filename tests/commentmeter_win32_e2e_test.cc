@@ -1,61 +1,24 @@
-// commentmeter.exe run for real: the worked example with its files on disk,
-// and the I/O errors exactly as the system reports them.
+// commentmeter.exe where only Windows can run it: the I/O errors exactly as
+// the system reports them, device names, hard links and sharing.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <regex>
 
-#include "tests/win32/process_win32.h"
+#include "tests/commentmeter_cases.h"
 
 namespace {
 
-using e2e::Launch;
 using e2e::Outcome;
+using e2e::commentmeter::InFolder;
+using e2e::commentmeter::kPrompt;
+using e2e::commentmeter::Report;
 using test_support::TempDir;
 
-const std::string kPrompt = "welk programma is te beoordelen : ";
-
-Launch InFolder(const TempDir& dir, const std::string& input) {
-  Launch launch;
-  launch.program = e2e::ProgramPath("commentmeter");
-  launch.cwd = dir.path();
-  launch.input = e2e::Stdin::Text(input);
-  return launch;
-}
-
+// The report of a failed check of I/O, after the prompt.
 void ExpectFailure(const Outcome& outcome, const std::string& message) {
-  std::regex report(kPrompt +
-                    "Exception EInOutError in module commentmeter\\.exe at [0-9A-F]{8}\\.\n" +
-                    message + "\\.\r\n");
-  EXPECT_TRUE(std::regex_match(outcome.out, report)) << outcome.out;
-  EXPECT_EQ(outcome.exit_code, 1);
-  EXPECT_EQ(outcome.err, "");
-}
-
-TEST(CommentmeterWin32Test, WorkedExample) {
-  TempDir dir;
-  dir.Write("prog.dpr", "{a}b");
-  Outcome outcome = e2e::Run(InFolder(dir, "prog\r\n\r\n"));
-  EXPECT_EQ(outcome.out, kPrompt +
-                             "      4 karakters in totaal\r\n"
-                             "      3 karakters commentaar\r\n"
-                             "  75.0% commentaar\r\n");
-  EXPECT_EQ(dir.Read("prog.cmt"), "{a} ");
-  EXPECT_EQ(outcome.exit_code, 0);
-  EXPECT_EQ(outcome.err, "");
-}
-
-TEST(CommentmeterWin32Test, RedirectedOutputHoldsTheDialogue) {
-  TempDir dir;
-  dir.Write("prog.dpr", "{a}b");
-  Launch launch = InFolder(dir, "prog\r\n\r\n");
-  launch.output = e2e::Stdout::File(dir.File("out.txt"));
-  Outcome outcome = e2e::Run(launch);
-  EXPECT_EQ(dir.Read("out.txt"), kPrompt +
-                                     "      4 karakters in totaal\r\n"
-                                     "      3 karakters commentaar\r\n"
-                                     "  75.0% commentaar\r\n");
-  EXPECT_EQ(outcome.exit_code, 0);
+  e2e::commentmeter::ExpectFailure(outcome, kPrompt, "EInOutError", message);
 }
 
 struct OpenFailure {
@@ -89,10 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 // that is there, giving only what has arrived; a port that is not there,
 // or not ours, gives the system's own error.
 TEST(CommentmeterWin32Test, DeviceNames) {
-  const std::string kEmptySourceReport = kPrompt +
-                                         "      1 karakters in totaal\r\n"
-                                         "      0 karakters commentaar\r\n"
-                                         "   0.0% commentaar\r\n";
+  const std::string kEmptySourceReport = kPrompt + Report("      1", "      0", "   0.0");
   TempDir dir;
   Outcome outcome = e2e::Run(InFolder(dir, "NUL\r\n\r\n"));
   EXPECT_EQ(outcome.out, kEmptySourceReport);
@@ -114,13 +74,6 @@ TEST(CommentmeterWin32Test, DeviceNames) {
     }
   }
   EXPECT_FALSE(dir.Exists("NUL.cmt"));
-}
-
-TEST(CommentmeterWin32Test, MissingSourceLeavesAnEmptyMirror) {
-  TempDir dir;
-  ExpectFailure(e2e::Run(InFolder(dir, "gone\r\n\r\n")), "File not found");
-  EXPECT_TRUE(dir.Exists("gone.cmt"));
-  EXPECT_EQ(dir.Read("gone.cmt"), "");
 }
 
 // A mirror that is another name of the source, through a hard link, is
@@ -212,10 +165,7 @@ TEST(CommentmeterWin32Test, MirrorHeldByAnotherRunIsASharingViolation) {
   source.Release();
   Outcome outcome = first.Finish();
   EXPECT_EQ(outcome.exit_code, 0);
-  EXPECT_EQ(outcome.out, kPrompt +
-                             "      1 karakters in totaal\r\n"
-                             "      0 karakters commentaar\r\n"
-                             "   0.0% commentaar\r\n");
+  EXPECT_EQ(outcome.out, kPrompt + Report("      1", "      0", "   0.0"));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
-#include "tests/process.h"
+// Linux: a fork and exec for each program, its pipes driven by poll().
+#include "tests/process_posix.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/personality.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +15,8 @@
 #include <chrono>
 #include <regex>
 #include <stdexcept>
+
+#include "tests/support/read_all.h"
 
 namespace e2e {
 namespace {
@@ -44,10 +50,11 @@ void ExecWords(std::vector<std::string> words, const std::vector<std::string>& a
 }
 
 [[noreturn]] void ExecProgram(const std::string& program, const std::string& cwd,
-                              const std::vector<std::string>& args = {}) {
+                              const std::vector<std::string>& args = {},
+                              char* const* envp = nullptr) {
   if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
   signal(SIGPIPE, SIG_DFL);
-  Exec(program, args);
+  Exec(program, args, envp);
   _exit(127);
 }
 
@@ -63,9 +70,21 @@ void Place(int fd, int target) {
 
 }  // namespace
 
+std::string ProgramFile(std::string_view name) { return std::string(name); }
+
 std::string ProgramPath(std::string_view name) {
-  return std::string(PROGRAM_DIR) + "/" + std::string(name);
+  return std::string(PROGRAM_DIR) + "/" + ProgramFile(name);
 }
+
+std::string DataPath(const std::string& name) { return std::string(TEST_DATA_DIR) + "/" + name; }
+
+std::string DataFile(const std::string& name) {
+  std::string text = test_support::ReadAll(DataPath(name));
+  EXPECT_FALSE(text.empty()) << name;
+  return text;
+}
+
+std::string WithSystemLineEnds(std::string_view lines) { return std::string(lines); }
 
 std::vector<std::string> ProgramCommand(const std::string& path) {
   bool built = path.starts_with(std::string(PROGRAM_DIR) + "/");
@@ -118,7 +137,25 @@ std::string ProcessName(const std::string& program_name) {
   return std::string(emulator.substr(emulator.rfind('/') + 1)).substr(0, 15);
 }
 
-Outcome Run(const Launch& launch) {
+struct Running::State {
+  pid_t pid = -1;
+  std::string name;  // the program file's name
+  std::string input;
+  size_t read_limit = Stdout::kAll;
+  int timeout_ms = 0;
+  int in_fd = -1;
+  int out_fd = -1;
+  int err_fd = -1;
+  size_t written = 0;  // of `input`
+  bool reaped = false;
+};
+
+Running::Running(const Launch& launch) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.name = launch.program.substr(launch.program.rfind('/') + 1);
+  s.input = launch.input.text;
+  s.read_limit = launch.output.read_limit;
+  s.timeout_ms = launch.timeout_ms;
   int in_pipe[2] = {-1, -1};
   int out_pipe[2] = {-1, -1};
   int err_pipe[2];
@@ -128,8 +165,11 @@ Outcome Run(const Launch& launch) {
   if (feed_input && pipe(in_pipe) != 0) throw std::runtime_error("pipe");
   if (capture_out && pipe(out_pipe) != 0) throw std::runtime_error("pipe");
 
-  pid_t pid = fork();
-  if (pid == 0) {
+  // A program that ends before it has read all its input must not take the
+  // test down with SIGPIPE; the write then fails with EPIPE instead.
+  signal(SIGPIPE, SIG_IGN);
+  s.pid = fork();
+  if (s.pid == 0) {
     int in = -1;
     int out = -1;
     if (feed_input) {
@@ -150,49 +190,88 @@ Outcome Run(const Launch& launch) {
     Place(in, 0);
     Place(out, 1);
     Place(err_pipe[1], 2);
-    ExecProgram(launch.program, launch.cwd, launch.args);
+    // A signal from outside that ends a program leaves no core file behind.
+    struct rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    char* empty_environment[] = {nullptr};
+    char* const* envp = nullptr;
+    if (launch.stack_limit != 0) {
+      struct rlimit stack = {launch.stack_limit, launch.stack_limit};
+      if (setrlimit(RLIMIT_STACK, &stack) != 0) _exit(125);
+      if (personality(ADDR_NO_RANDOMIZE) == -1) _exit(125);
+      envp = empty_environment;
+    }
+    ExecProgram(launch.program, launch.cwd, launch.args, envp);
   }
 
-  Outcome outcome;
   close(err_pipe[1]);
-  if (feed_input) close(in_pipe[0]);
-  if (capture_out) close(out_pipe[1]);
-  int in_fd = feed_input ? in_pipe[1] : -1;
-  int out_fd = capture_out ? out_pipe[0] : -1;
-  int err_fd = err_pipe[0];
-  if (in_fd != -1) {
-    SetNonBlocking(in_fd);
-    if (launch.input.text.empty()) {
-      close(in_fd);
-      in_fd = -1;
-    }
+  s.err_fd = err_pipe[0];
+  if (feed_input) {
+    close(in_pipe[0]);
+    s.in_fd = in_pipe[1];
+    SetNonBlocking(s.in_fd);
+    // As much as the pipe takes now; Finish() writes the rest.
+    ssize_t n = write(s.in_fd, s.input.data(), s.input.size());
+    if (n > 0) s.written = static_cast<size_t>(n);
   }
-  size_t written = 0;
+  if (capture_out) {
+    close(out_pipe[1]);
+    s.out_fd = out_pipe[0];
+  }
+}
+
+Running::~Running() {
+  State& s = *state_;
+  if (!s.reaped && s.pid > 0) {
+    kill(s.pid, SIGKILL);
+    waitpid(s.pid, nullptr, 0);
+  }
+  for (int fd : {s.in_fd, s.out_fd, s.err_fd}) {
+    if (fd != -1) close(fd);
+  }
+}
+
+int Running::pid() const { return state_->pid; }
+
+bool Running::WaitUntilBlocked() {
+  // "<pid> (<name>) <state> ...", the name being the program's once it runs.
+  std::string sleeping = "(" + ProcessName(state_->name) + ") S ";
+  std::string stat = "/proc/" + std::to_string(state_->pid) + "/stat";
+  for (int tries = 0; tries < 5000; ++tries) {
+    if (test_support::ReadAll(stat).find(sleeping) != std::string::npos) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+Outcome Running::Finish() {
+  State& s = *state_;
+  Outcome outcome;
+  if (s.in_fd != -1 && s.written == s.input.size()) {
+    close(s.in_fd);
+    s.in_fd = -1;
+  }
   auto start = Clock::now();
-  // A program that ends before it has read all its input must not take the
-  // test down with SIGPIPE; the write then fails with EPIPE instead.
-  signal(SIGPIPE, SIG_IGN);
-  while (out_fd != -1 || err_fd != -1) {
-    if (ElapsedMs(start) > launch.timeout_ms) {
-      kill(pid, SIGKILL);
+  while (s.out_fd != -1 || s.err_fd != -1) {
+    if (ElapsedMs(start) > s.timeout_ms) {
+      kill(s.pid, SIGKILL);
       break;
     }
     struct pollfd fds[3];
     int count = 0;
-    if (in_fd != -1) fds[count++] = {in_fd, POLLOUT, 0};
-    if (out_fd != -1) fds[count++] = {out_fd, POLLIN, 0};
-    if (err_fd != -1) fds[count++] = {err_fd, POLLIN, 0};
+    if (s.in_fd != -1) fds[count++] = {s.in_fd, POLLOUT, 0};
+    if (s.out_fd != -1) fds[count++] = {s.out_fd, POLLIN, 0};
+    if (s.err_fd != -1) fds[count++] = {s.err_fd, POLLIN, 0};
     poll(fds, static_cast<nfds_t>(count), 100);
     for (int i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       int fd = fds[i].fd;
-      if (fd == in_fd) {
-        const std::string& text = launch.input.text;
-        ssize_t n = write(in_fd, text.data() + written, text.size() - written);
-        if (n > 0) written += static_cast<size_t>(n);
-        if (n < 0 || written == text.size()) {
-          close(in_fd);
-          in_fd = -1;
+      if (fd == s.in_fd) {
+        ssize_t n = write(s.in_fd, s.input.data() + s.written, s.input.size() - s.written);
+        if (n > 0) s.written += static_cast<size_t>(n);
+        if (n < 0 || s.written == s.input.size()) {
+          close(s.in_fd);
+          s.in_fd = -1;
         }
         continue;
       }
@@ -200,34 +279,38 @@ Outcome Run(const Launch& launch) {
       ssize_t n = read(fd, buffer, sizeof(buffer));
       if (n <= 0) {
         close(fd);
-        (fd == out_fd ? out_fd : err_fd) = -1;
+        (fd == s.out_fd ? s.out_fd : s.err_fd) = -1;
         continue;
       }
-      std::string& target = fd == out_fd ? outcome.out : outcome.err;
+      std::string& target = fd == s.out_fd ? outcome.out : outcome.err;
       target.append(buffer, static_cast<size_t>(n));
-      if (fd == out_fd && outcome.out.size() >= launch.output.read_limit) {
-        outcome.out.resize(launch.output.read_limit);
-        close(out_fd);
-        out_fd = -1;
+      if (fd == s.out_fd && outcome.out.size() >= s.read_limit) {
+        outcome.out.resize(s.read_limit);
+        close(s.out_fd);
+        s.out_fd = -1;
       }
     }
   }
-  if (in_fd != -1) close(in_fd);
-  if (out_fd != -1) close(out_fd);
-  if (err_fd != -1) close(err_fd);
+  for (int* fd : {&s.in_fd, &s.out_fd, &s.err_fd}) {
+    if (*fd != -1) close(*fd);
+    *fd = -1;
+  }
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (ElapsedMs(start) > launch.timeout_ms) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+  while (waitpid(s.pid, &status, WNOHANG) == 0) {
+    if (ElapsedMs(start) > s.timeout_ms) {
+      kill(s.pid, SIGKILL);
+      waitpid(s.pid, &status, 0);
       break;
     }
     usleep(1000);
   }
+  s.reaped = true;
   outcome.exit_code = ExitCodeOf(status, &outcome.signal);
   outcome.err = WithoutEmulatorNote(std::move(outcome.err));
   return outcome;
 }
+
+Outcome Run(const Launch& launch) { return Running(launch).Finish(); }
 
 PtySession::PtySession(const std::string& program, const std::string& cwd)
     : PtySession(program, PtyLaunch{.args = {}, .cwd = cwd}) {}
@@ -313,7 +396,8 @@ int PtySession::Wait(int timeout_ms) {
   }
   char buffer[4096];
   ssize_t n;
-  while ((n = read(err_, buffer, sizeof(buffer))) > 0) error_output_.append(buffer, static_cast<size_t>(n));
+  while ((n = read(err_, buffer, sizeof(buffer))) > 0)
+    error_output_.append(buffer, static_cast<size_t>(n));
   error_output_ = WithoutEmulatorNote(std::move(error_output_));
   return ExitCodeOf(status, &term_signal_);
 }

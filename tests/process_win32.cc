@@ -1,13 +1,21 @@
-#include "tests/win32/process_win32.h"
-
+// Windows: CreateProcess for each program, each pipe fed or drained by a
+// thread of its own.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "tests/launch.h"
+
 namespace e2e {
 
-struct Running::Pipes {
+struct Running::State {
+  PROCESS_INFORMATION process{};
+  HANDLE input_thread = nullptr;
+  HANDLE out_thread = nullptr;
+  HANDLE err_thread = nullptr;
+  int timeout_ms = 0;
   std::string input;
   HANDLE input_write = nullptr;
   HANDLE out_read = nullptr;
@@ -74,25 +82,44 @@ std::string CommandLine(const Launch& launch) {
   return line;
 }
 
-}  // namespace
-
-std::string ProgramPath(std::string_view name) {
+// The folder of this test program, where the build puts the programs and
+// copies the files of tests/data.
+std::string OwnFolder() {
   char self[MAX_PATH];
   DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
   std::string path(self, length);
-  return path.substr(0, path.find_last_of("\\/") + 1) + std::string(name) + ".exe";
+  return path.substr(0, path.find_last_of("\\/") + 1);
 }
 
+}  // namespace
+
+std::string ProgramFile(std::string_view name) { return std::string(name) + ".exe"; }
+
+std::string ProgramPath(std::string_view name) { return OwnFolder() + ProgramFile(name); }
+
+std::string DataPath(const std::string& name) { return OwnFolder() + name; }
+
 std::string DataFile(const std::string& name) {
-  std::string path = ProgramPath("x");
-  std::ifstream file(path.substr(0, path.size() - 5) + name, std::ios::binary);
+  std::ifstream file(DataPath(name), std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
   EXPECT_FALSE(text.str().empty()) << name;
   return text.str();
 }
 
-Running::Running(const Launch& launch) : timeout_ms_(launch.timeout_ms), pipes_(new Pipes) {
+std::string WithSystemLineEnds(std::string_view lines) {
+  std::string text;
+  for (char c : lines) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return text;
+}
+
+Running::Running(const Launch& launch) : state_(std::make_unique<State>()) {
+  State* s = state_.get();
+  s->timeout_ms = launch.timeout_ms;
+  EXPECT_EQ(launch.stack_limit, 0u) << "a stack limit: not on Windows";
   HANDLE child_in = nullptr;
   HANDLE child_out = nullptr;
   HANDLE child_err = nullptr;
@@ -100,23 +127,23 @@ Running::Running(const Launch& launch) : timeout_ms_(launch.timeout_ms), pipes_(
   if (launch.input.kind == Stdin::Kind::kFile) {
     child_in = OpenInherited(launch.input.path, false);
   } else {
-    pipes_->input = launch.input.text;
-    MakePipe(&child_in, &pipes_->input_write, true);
+    s->input = launch.input.text;
+    MakePipe(&child_in, &s->input_write, true);
   }
   EXPECT_NE(launch.output.kind, Stdout::Kind::kClosed) << "not on Windows";
   if (launch.output.kind == Stdout::Kind::kFile) {
     child_out = OpenInherited(launch.output.path, true);
   } else {
-    MakePipe(&pipes_->out_read, &child_out, false);
+    MakePipe(&s->out_read, &child_out, false);
     // A reader that takes nothing has gone before the program writes.
     EXPECT_TRUE(launch.output.read_limit == 0 || launch.output.read_limit == Stdout::kAll)
         << "a reader that stops part way: not on Windows";
     if (launch.output.read_limit == 0) {
-      CloseHandle(pipes_->out_read);
-      pipes_->out_read = nullptr;
+      CloseHandle(s->out_read);
+      s->out_read = nullptr;
     }
   }
-  MakePipe(&pipes_->err_read, &child_err, false);
+  MakePipe(&s->err_read, &child_err, false);
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -127,62 +154,66 @@ Running::Running(const Launch& launch) : timeout_ms_(launch.timeout_ms), pipes_(
   std::string command = CommandLine(launch);
   BOOL started =
       CreateProcessA(launch.program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                     launch.cwd.empty() ? nullptr : launch.cwd.c_str(), &startup, &process_);
+                     launch.cwd.empty() ? nullptr : launch.cwd.c_str(), &startup, &s->process);
   CloseHandle(child_in);
   CloseHandle(child_out);
   CloseHandle(child_err);
   EXPECT_TRUE(started) << launch.program << ": error " << GetLastError();
 
-  if (pipes_->input_write != nullptr) {
-    input_thread_ = CreateThread(nullptr, 0, FeedPipe,
-                                 new Feed{pipes_->input_write, &pipes_->input}, 0, nullptr);
+  if (s->input_write != nullptr) {
+    s->input_thread =
+        CreateThread(nullptr, 0, FeedPipe, new Feed{s->input_write, &s->input}, 0, nullptr);
   }
-  if (pipes_->out_read != nullptr) {
-    out_thread_ =
-        CreateThread(nullptr, 0, DrainPipe, new Drain{pipes_->out_read, &pipes_->out}, 0, nullptr);
+  if (s->out_read != nullptr) {
+    s->out_thread =
+        CreateThread(nullptr, 0, DrainPipe, new Drain{s->out_read, &s->out}, 0, nullptr);
   }
-  err_thread_ =
-      CreateThread(nullptr, 0, DrainPipe, new Drain{pipes_->err_read, &pipes_->err}, 0, nullptr);
+  s->err_thread = CreateThread(nullptr, 0, DrainPipe, new Drain{s->err_read, &s->err}, 0, nullptr);
+}
+
+int Running::pid() const { return static_cast<int>(state_->process.dwProcessId); }
+
+bool Running::WaitUntilBlocked() {
+  ADD_FAILURE() << "waiting until a program blocks: not on Windows";
+  return false;
 }
 
 Outcome Running::Finish() {
+  State* s = state_.get();
+  PROCESS_INFORMATION& process = s->process;
   Outcome outcome;
-  if (process_.hProcess == nullptr) return outcome;
-  if (WaitForSingleObject(process_.hProcess, static_cast<DWORD>(timeout_ms_)) == WAIT_OBJECT_0) {
+  if (process.hProcess == nullptr) return outcome;
+  if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(s->timeout_ms)) == WAIT_OBJECT_0) {
     DWORD code = 0;
-    GetExitCodeProcess(process_.hProcess, &code);
+    GetExitCodeProcess(process.hProcess, &code);
     outcome.exit_code = static_cast<int>(code);
   } else {
-    ADD_FAILURE() << "still running after " << timeout_ms_ << " ms; stopped";
-    TerminateProcess(process_.hProcess, 255);
-    WaitForSingleObject(process_.hProcess, INFINITE);
+    ADD_FAILURE() << "still running after " << s->timeout_ms << " ms; stopped";
+    TerminateProcess(process.hProcess, 255);
+    WaitForSingleObject(process.hProcess, INFINITE);
   }
-  for (HANDLE thread : {input_thread_, out_thread_, err_thread_}) {
+  for (HANDLE thread : {s->input_thread, s->out_thread, s->err_thread}) {
     if (thread == nullptr) continue;
     // A feeder blocked on a pipe that nobody reads any more gives up.
     if (WaitForSingleObject(thread, 5000) != WAIT_OBJECT_0) TerminateThread(thread, 0);
     CloseHandle(thread);
   }
-  input_thread_ = out_thread_ = err_thread_ = nullptr;
-  if (pipes_->out_read != nullptr) CloseHandle(pipes_->out_read);
-  CloseHandle(pipes_->err_read);
-  pipes_->out_read = pipes_->err_read = nullptr;
-  outcome.out = pipes_->out;
-  outcome.err = pipes_->err;
-  CloseHandle(process_.hProcess);
-  CloseHandle(process_.hThread);
-  process_ = PROCESS_INFORMATION{};
+  s->input_thread = s->out_thread = s->err_thread = nullptr;
+  if (s->out_read != nullptr) CloseHandle(s->out_read);
+  CloseHandle(s->err_read);
+  s->out_read = s->err_read = nullptr;
+  outcome.out = s->out;
+  outcome.err = s->err;
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  process = PROCESS_INFORMATION{};
   return outcome;
 }
 
 Running::~Running() {
-  if (process_.hProcess != nullptr) Finish();
-  delete pipes_;
+  if (state_->process.hProcess != nullptr) Finish();
 }
 
-Outcome Run(const Launch& launch) {
-  Running running(launch);
-  return running.Finish();
-}
+Outcome Run(const Launch& launch) { return Running(launch).Finish(); }
 
 }  // namespace e2e

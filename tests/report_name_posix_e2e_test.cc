@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/process.h"
+#include "tests/process_posix.h"
 #include "tests/support/read_all.h"
 #include "tests/support/temp_dir.h"
 
