@@ -269,19 +269,18 @@ void Terminal::Start() {
 
   LetFailedWritesReturn();
 
+  utf8_ = LocaleIsUtf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_settings) == 0) {
     terminal_fd = OpenTerminal();
   }
   if (terminal_fd < 0) {
     screen_is_terminal_ = isatty(STDOUT_FILENO);
-    utf8_ = LocaleIsUtf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
     return;
   }
   on_terminal_ = true;
   key_fd_ = terminal_fd;
   screen_fd_ = terminal_fd;
   screen_is_terminal_ = true;
-  utf8_ = LocaleIsUtf8(getenv("LC_ALL"), getenv("LC_CTYPE"), getenv("LANG"));
   if (saved_settings.c_cc[VINTR] != _POSIX_VDISABLE) interrupt_key_ = saved_settings.c_cc[VINTR];
   interrupt_is_byte_ = tcgetpgrp(terminal_fd) == -1;
   job_control_ = !interrupt_is_byte_;
