@@ -15,6 +15,15 @@ include(GoogleTest)
 # builds much else at once: seconds, where GoogleTest waits 5 by default.
 set(TEST_DISCOVERY_TIMEOUT 60)
 
+# The cases that this build's emulator cannot run, named with their reasons
+# in one table.
+include(${CMAKE_CURRENT_LIST_DIR}/emulator_limits.cmake)
+set(GTEST_FILTER "*")
+if(EMULATOR_LIMITED_CASES)
+  list(JOIN EMULATOR_LIMITED_CASES ":" limited)
+  set(GTEST_FILTER "*-${limited}")
+endif()
+
 # Each case is its own test, named <prefix><Suite>.<Case>: the prefix lets
 # `ctest -R <program>` pick out one program's tests. Under Wine, discovery
 # would run each program at build time outside the Wine server that the
@@ -31,6 +40,7 @@ function(add_gtest target)
     set_tests_properties(${arg_PREFIX}${target} PROPERTIES FIXTURES_REQUIRED wine)
   else()
     gtest_discover_tests(${target} TEST_PREFIX "${arg_PREFIX}"
+                         TEST_FILTER "${GTEST_FILTER}"
                          DISCOVERY_TIMEOUT ${TEST_DISCOVERY_TIMEOUT})
   endif()
 endfunction()

@@ -1,0 +1,16 @@
+# What qemu-user cannot do that a real kernel does: the test cases that a
+# cross build under that emulator leaves out, each with its reason. This is
+# the one table of them; docs/building.md shows it to readers.
+#
+#   emulator_limit(<DEBIAN_ARCHITECTURE> <Suite.Case pattern> <reason>)
+#
+# The pattern is GoogleTest's (`*` matches any text). A case left out here
+# still runs in every other build.
+set(EMULATOR_LIMITED_CASES "")
+function(emulator_limit architecture pattern reason)
+  if(CMAKE_CROSSCOMPILING_EMULATOR AND architecture STREQUAL "${DEBIAN_ARCHITECTURE}")
+    set(EMULATOR_LIMITED_CASES ${EMULATOR_LIMITED_CASES} ${pattern} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# One line per limit, grouped by architecture.
