@@ -20,4 +20,8 @@ __attribute__((noinline)) void RaiseIOError() {
   RaiseFailure(kFailureIO, __builtin_return_address(0));
 }
 
+__attribute__((noinline)) void RaiseInvalidOp() {
+  RaiseFailure(kFailureInvalidOp, __builtin_return_address(0));
+}
+
 }  // namespace console

@@ -24,6 +24,7 @@ extern constinit thread_local int32_t PendingIOError [[gnu::tls_model("local-exe
 [[noreturn]] void RaiseIntOverflow();
 [[noreturn]] void RaiseRangeError();
 [[noreturn]] void RaiseIOError();
+[[noreturn]] void RaiseInvalidOp();
 
 [[gnu::always_inline]] inline int32_t CheckedAdd(int32_t a, int32_t b) {
   int32_t sum;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "console/checks.h"
 #include "console/extended_bits.h"
 
 namespace console {
@@ -30,8 +31,12 @@ inline long double MakeExtended<long double>(uint16_t sign_exponent, uint64_t si
 }
 
 // Rounded by the unit, to nearest with ties to even under the control word.
+// The unit converts to signed integers only, so a negative integer would
+// come back as its two's complement: it fails, as in the layer's own class.
 inline uint64_t RoundToUnsigned(long double value) {
-  return static_cast<uint64_t>(__builtin_rintl(value));
+  long double integer = __builtin_rintl(value);
+  if (integer < 0) RaiseInvalidOp();
+  return static_cast<uint64_t>(integer);
 }
 
 }  // namespace console

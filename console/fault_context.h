@@ -3,6 +3,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/auxv.h>
 #include <ucontext.h>
 
 #include <cstdint>
@@ -17,5 +18,9 @@ struct FaultContext {
 };
 
 FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context);
+
+// The size of a memory page, as the kernel gives it to every program at its
+// start: not the same on every processor, nor on every kernel of one.
+inline uintptr_t PageSize() { return getauxval(AT_PAGESZ); }
 
 }  // namespace platform

@@ -10,7 +10,6 @@ namespace {
 // nothing says whether the access was a write; the instruction itself, at
 // the address the context names for such a fault, says both. Only the
 // common forms of one storage operand are read.
-constexpr uintptr_t kPageMask = ~uintptr_t{4095};
 
 struct Operand {
   bool known;
@@ -79,14 +78,15 @@ FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context) 
   uintptr_t instruction = context.uc_mcontext.psw.addr;
   uintptr_t page = reinterpret_cast<uintptr_t>(info.si_addr);
   FaultContext fault{instruction, context.uc_mcontext.gregs[15], false, page};
+  const uintptr_t page_mask = ~(PageSize() - 1);
   // An instruction that could not be fetched is not read here.
-  if (info.si_signo != SIGSEGV || (instruction & kPageMask) == (page & kPageMask)) return fault;
+  if (info.si_signo != SIGSEGV || (instruction & page_mask) == (page & page_mask)) return fault;
   unsigned char code[6] = {};
   std::memcpy(code, reinterpret_cast<const void*>(instruction), 1);
   std::memcpy(code + 1, reinterpret_cast<const void*>(instruction + 1),
               InstructionLength(code[0]) - 1);
   Operand operand = Decode(context, code);
-  if (operand.known && (operand.address & kPageMask) == (page & kPageMask)) {
+  if (operand.known && (operand.address & page_mask) == (page & page_mask)) {
     fault.write = operand.write;
     fault.data_address = operand.address;
   }

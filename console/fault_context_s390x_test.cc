@@ -35,7 +35,7 @@ TEST_P(FaultContextTest, ReadsTheOperandOfTheInstruction) {
   siginfo_t info{};
   info.si_signo = SIGSEGV;
   // The kernel names the page only.
-  info.si_addr = reinterpret_cast<void*>(c.address & ~uintptr_t{4095});
+  info.si_addr = reinterpret_cast<void*>(c.address & ~(PageSize() - 1));
   FaultContext fault = ReadFaultContext(info, context);
   EXPECT_EQ(fault.write, c.write);
   EXPECT_EQ(fault.data_address, c.address);
@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"stg", {0xE3, 0x32, 0x1F, 0xF8, 0x00, 0x24}, true, kBase + kIndex + 0xFF8},
         DecodeCase{"lg_negative", {0xE3, 0x30, 0x1F, 0xF8, 0xFF, 0x04}, false, kBase - 8},
         DecodeCase{"mvhi", {0xE5, 0x4C, 0x10, 0x04, 0x00, 0x01}, true, kBase + 4},
+        DecodeCase{"mvghi", {0xE5, 0x48, 0x10, 0x08, 0xFF, 0xFF}, true, kBase + 8},
+        DecodeCase{"mvhhi", {0xE5, 0x44, 0x10, 0x02, 0x00, 0x01}, true, kBase + 2},
         DecodeCase{"chsi", {0xE5, 0x5C, 0x10, 0x04, 0x00, 0x01}, false, kBase + 4},
         DecodeCase{"mvi", {0x92, 0x01, 0x10, 0x02}, true, kBase + 2},
         DecodeCase{"cli", {0x95, 0x01, 0x10, 0x02}, false, kBase + 2},

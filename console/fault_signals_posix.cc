@@ -25,7 +25,6 @@ constexpr int kFaultSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGTRAP, SIGAB
 // A fault this far below the stack pointer, or up to a page above it, is
 // the stack running into its guard; the lowest addresses never hold a stack.
 constexpr uintptr_t kStackReach = 1024 * 1024;
-constexpr uintptr_t kPageSize = 4096;
 constexpr uintptr_t kLowestStackAddress = 65536;
 
 uint32_t FloatExceptionCode(int si_code) {
@@ -43,12 +42,21 @@ uint32_t FloatExceptionCode(int si_code) {
 
 bool IsStackOverflow(uintptr_t data_address, uintptr_t stack_pointer) {
   return data_address + kStackReach >= stack_pointer &&
-         data_address <= stack_pointer + kPageSize && data_address > kLowestStackAddress;
+         data_address <= stack_pointer + PageSize() && data_address > kLowestStackAddress;
 }
+
+// A signal that the process sent itself (raise, kill: si_code 0 or below)
+// comes from no access to memory: it names no address, and the field that
+// holds one for a fault holds the sender's process id instead.
+bool RaisedByInstruction(const siginfo_t* info) { return info->si_code > 0; }
 
 SystemException Describe(int signal_number, const siginfo_t* info, const ucontext_t* context) {
   SystemException exception{};
   FaultContext fault = ReadFaultContext(*info, *context);
+  if (!RaisedByInstruction(info)) {
+    fault.data_address = 0;
+    fault.write = false;
+  }
   exception.address = fault.instruction;
   uintptr_t data = fault.data_address;
   switch (signal_number) {

@@ -195,17 +195,27 @@ TEST(SoftExtendedX87Test, RandomValuesWriteTheSameText) {
 }
 
 // The unit's rounding to an integer as number_format.cc uses it, and the
-// class's, for values from 0 to 2^64, halfway cases among them.
+// class's, for values from 0 to 2^64, halfway cases among them, and for as
+// many negative ones: either type fails alike where the result is none.
 TEST(SoftExtendedX87Test, RoundingToIntegersMatchesTheUnit) {
   OperandStream stream(3);
   for (int i = 0; i < 300000 / kScale; ++i) {
     uint64_t significand = stream.Next() | kExtendedIntegerBit;
     if (i % 2 == 0) significand &= ~(~0ULL >> (1 + stream.Below(63)));
-    ExtendedBits value{significand, static_cast<uint16_t>(kExtendedBias - 2 + stream.Below(66))};
+    uint16_t sign = i % 4 < 2 ? 0 : kExtendedSign;
+    ExtendedBits value{significand,
+                       static_cast<uint16_t>(sign | (kExtendedBias - 2 + stream.Below(66)))};
     uint16_t status;
+    uint64_t hardware = 0;
+    std::string hardware_failure;
     asm volatile("fninit" ::: "memory");
-    uint64_t hardware = RoundToUnsigned(Hardware(value));
+    try {
+      hardware = RoundToUnsigned(Hardware(value));
+    } catch (const Exception& e) {
+      hardware_failure = e.ClassName();
+    }
     asm volatile("fnstsw %0" : "=m"(status)::"memory");
+    if (hardware_failure.empty()) hardware_failure = FailureOfStatus(status);
     std::string failure;
     uint64_t soft = 0;
     try {
@@ -213,7 +223,7 @@ TEST(SoftExtendedX87Test, RoundingToIntegersMatchesTheUnit) {
     } catch (const Exception& e) {
       failure = e.ClassName();
     }
-    ASSERT_EQ(failure, FailureOfStatus(status)) << Describe(value, value);
+    ASSERT_EQ(failure, hardware_failure) << Describe(value, value);
     if (failure.empty()) {
       ASSERT_EQ(soft, hardware) << Describe(value, value);
     }

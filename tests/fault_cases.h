@@ -61,9 +61,10 @@ inline std::vector<FaultCase> FaultCases(const std::string& program,
       {"overflow", "EIntOverflow", "Integer overflow\\.", program},
       // The program's own raise() and abort() are its own faults.
       {"terminate", "EExternalException", "External exception C0000409\\.", "[^ ]+"},
+      // A signal sent rather than caused by an access names no address.
       {"raise-segv", "EAccessViolation",
        "Access violation at address [0-9A-F]{8,16}( in module '[^']+')?\\. "
-       "Read of address [0-9A-F]{8,16}\\.",
+       "Read of address 00000000\\.",
        "[^ ]+"},
   };
   std::erase_if(cases, [&](const FaultCase& c) { return !Reachable(processor, c.fault); });

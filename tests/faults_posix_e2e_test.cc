@@ -107,26 +107,26 @@ INSTANTIATE_TEST_SUITE_P(Signals, OutsideSignalTest, testing::ValuesIn(OutsideSi
 #endif
 #endif
 #ifdef SANITIZED
-constexpr rlim_t kStaticStack = 64 * 1024;
-constexpr rlim_t kDynamicStack = 64 * 1024;
+constexpr size_t kStaticStack = 64 * 1024;
+constexpr size_t kDynamicStack = 64 * 1024;
 #else
 // The 32-bit x86 C library's static start-up reads the program's own path
 // into a 4 KB buffer on the stack before main.
-constexpr rlim_t kStaticStack = std::string_view(PROCESSOR) == "i386" ? 10 * 1024 : 6 * 1024;
-constexpr rlim_t kDynamicStack = 16 * 1024;
+constexpr size_t kStaticStack = std::string_view(PROCESSOR) == "i386" ? 10 * 1024 : 6 * 1024;
+constexpr size_t kDynamicStack = 16 * 1024;
 #endif
 
 struct SmallStackCase {
   const char* program;
   const char* input;  // "%s" stands for the test's folder
-  rlim_t stack_limit;
+  size_t stack_limit;
 };
 
 void PrintTo(const SmallStackCase& c, std::ostream* out) { *out << c.program; }
 
 class SmallStackTest : public testing::TestWithParam<SmallStackCase> {};
 
-e2e::Outcome RunWith(const std::string& program, const std::string& input, rlim_t stack_limit) {
+e2e::Outcome RunWith(const std::string& program, const std::string& input, size_t stack_limit) {
   e2e::Launch launch;
   launch.program = program;
   launch.input = e2e::Stdin::Text(input);

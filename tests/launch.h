@@ -62,11 +62,13 @@ struct Stdin {
 
 // What a launched program has as standard output: one of these.
 struct Stdout {
-  enum class Kind { kPipe, kFile, kClosed };
+  enum class Kind { kPipe, kFile, kAppend, kClosed };
   // A pipe whose bytes end up in Outcome::out.
   static Stdout Pipe() { return {}; }
   // The file at `path`, created or emptied.
   static Stdout File(std::string path) { return {Kind::kFile, std::move(path), kAll}; }
+  // The existing file at `path`, written at its end, as a shell's ">>" does.
+  static Stdout AppendTo(std::string path) { return {Kind::kAppend, std::move(path), kAll}; }
   static Stdout Closed() { return {Kind::kClosed, {}, kAll}; }
   // A pipe whose reader takes `bytes` bytes (into Outcome::out), then
   // closes its end.

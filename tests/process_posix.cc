@@ -185,6 +185,9 @@ Running::Running(const Launch& launch) : state_(std::make_unique<State>()) {
     } else if (launch.output.kind == Stdout::Kind::kFile) {
       out = open(launch.output.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0) _exit(126);
+    } else if (launch.output.kind == Stdout::Kind::kAppend) {
+      out = open(launch.output.path.c_str(), O_WRONLY | O_APPEND);
+      if (out < 0) _exit(126);
     }
     close(err_pipe[0]);
     Place(in, 0);

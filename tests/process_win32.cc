@@ -133,6 +133,11 @@ Running::Running(const Launch& launch) : state_(std::make_unique<State>()) {
   EXPECT_NE(launch.output.kind, Stdout::Kind::kClosed) << "not on Windows";
   if (launch.output.kind == Stdout::Kind::kFile) {
     child_out = OpenInherited(launch.output.path, true);
+  } else if (launch.output.kind == Stdout::Kind::kAppend) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    child_out = CreateFileA(launch.output.path.c_str(), FILE_APPEND_DATA,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   } else {
     MakePipe(&s->out_read, &child_out, false);
     // A reader that takes nothing has gone before the program writes.
