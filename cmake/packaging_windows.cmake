@@ -44,10 +44,10 @@ foreach(program IN LISTS PROGRAMS)
   set(manual ${PACKAGE_FILES_DIR}/manual/${program}.txt)
   add_custom_command(OUTPUT ${manual}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGE_FILES_DIR}/manual ${CMAKE_BINARY_DIR}/man
-    COMMAND ${GROFF_PROGRAM} -man -Tutf8 -P-c -P-b -P-u ${PROJECT_SOURCE_DIR}/man/${program}.1
+    COMMAND ${GROFF_PROGRAM} -man -Tutf8 -P-c -P-b -P-u ${CMAKE_BINARY_DIR}/man/${program}.1
             > ${rendered}
     COMMAND ${CMAKE_COMMAND} -DIN=${rendered} -DOUT=${manual} -P ${CRLF_SCRIPT}
-    DEPENDS ${PROJECT_SOURCE_DIR}/man/${program}.1 ${CRLF_SCRIPT}
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${program}.1 ${CRLF_SCRIPT}
     VERBATIM)
   list(APPEND PACKAGE_MANUALS ${manual})
 endforeach()
