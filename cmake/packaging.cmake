@@ -45,8 +45,8 @@ foreach(program IN LISTS PROGRAMS)
   set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
   add_custom_command(OUTPUT ${page}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/man/${program}.1 > ${page}
-    DEPENDS ${PROJECT_SOURCE_DIR}/man/${program}.1
+    COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/man/${program}.1 > ${page}
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${program}.1
     VERBATIM)
   list(APPEND MAN_PAGES ${page})
 endforeach()

@@ -137,7 +137,9 @@ commentmeter missing\r\n 1
 baseconvert 10\r\n5\r\n256\r\n 200
 CASES
 
-# Each installed manual page renders at 80 columns without a warning.
+# Each installed manual page renders at 80 columns without a warning, as
+# the page of the version of project().
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 for page in "$prefix"/share/man/man1/*.1.gz; do
   name="$(basename "$page")"
   if command -v man >/dev/null; then
@@ -147,6 +149,7 @@ for page in "$prefix"/share/man/man1/*.1.gz; do
   fi
   [[ -z "$warnings" ]] || fail "$name: $warnings"
   grep -q 'EXIT STATUS' "$out" || fail "$name: rendered page has no EXIT STATUS"
+  grep -q "consoleprograms $version " "$out" || fail "$name: rendered page is not of version $version"
 done
 
 # Both packages, made under umask 000: the tree installed under /usr, the
