@@ -4,8 +4,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstdint>
-
 #include "baseconvert/signal_return.h"
 
 namespace baseconvert {
@@ -16,12 +14,16 @@ namespace {
 constexpr int kKernelFirstRealTime = 32;
 
 // The kernel's own form of sigaction, which the C library's wrapper would
-// refuse for these signals; the same on each processor built for.
+// refuse for these signals. RISC-V's has no field for a return path.
 struct KernelAction {
   void (*handler)(int);
   unsigned long flags;
+#ifndef __riscv
   SignalReturn restorer;
-  uint64_t mask;
+#endif
+  // 64 signals in longs, as the kernel's sigset_t: a 32-bit processor
+  // aligns it to a long, not to 8 bytes.
+  unsigned long mask[8 / sizeof(unsigned long)];
 };
 constexpr unsigned long kResetHand = 0x80000000;  // SA_RESETHAND
 constexpr unsigned long kRestorer = 0x04000000;   // SA_RESTORER
@@ -32,7 +34,12 @@ void HandleReservedSignals(void (*handler)(int)) {
   SignalReturn restorer = SignalReturnPath();
   unsigned long flags = kResetHand | (restorer != nullptr ? kRestorer : 0);
   for (int number = kKernelFirstRealTime; number < SIGRTMIN; ++number) {
-    KernelAction action{handler, flags, restorer, 0};
+    KernelAction action{};
+    action.handler = handler;
+    action.flags = flags;
+#ifndef __riscv
+    action.restorer = restorer;
+#endif
     syscall(SYS_rt_sigaction, number, &action, nullptr, sizeof action.mask);
   }
 }
