@@ -10,6 +10,7 @@ namespace {
 // are the privilege level, not part of the address.
 constexpr uintptr_t kPrivilegeBits = 3;
 constexpr uint32_t kInstructionSize = 4;
+constexpr unsigned kStackPointer = 30;  // %sp, general register 30
 
 // Major opcodes 0x10 to 0x17 load and 0x18 to 0x1F store, with a long
 // displacement. Under 0x03 (integer, indexed or short) the sub-opcode in
@@ -33,7 +34,7 @@ FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context) 
   const mcontext_t& registers = context.uc_mcontext;
   uintptr_t instruction = registers.sc_iaoq[0] & ~kPrivilegeBits;
   uintptr_t data = reinterpret_cast<uintptr_t>(info.si_addr);
-  FaultContext fault{instruction, registers.sc_gr[30], false, data};
+  FaultContext fault{instruction, registers.sc_gr[kStackPointer], false, data};
   // An instruction that could not be fetched is not read here.
   if ((info.si_signo == SIGSEGV || info.si_signo == SIGBUS) &&
       data - instruction >= kInstructionSize) {
