@@ -36,6 +36,9 @@ uint32_t FloatExceptionCode(int si_code) {
     case FPE_FLTUND: return kFloatUnderflow;
     case FPE_FLTRES: return kFloatInexactResult;
     case FPE_FLTSUB: return kArrayBoundsExceeded;
+    // Only PA-RISC's kernel reports a conditional trap: its integer
+    // division traps so on a zero divisor.
+    case FPE_CONDTRAP: return kIntegerDivideByZero;
     default: return kFloatInvalidOperation;
   }
 }

@@ -303,9 +303,12 @@ TEST_F(BaseconvertTerminalTest, SignalsGiveTheTerminalBack) {
 // Every signal whose default action ends the process; SIGKILL alone cannot
 // be caught. (SIGINT is the break key; SIGPIPE and SIGXFSZ are ignored.)
 TEST_F(BaseconvertTerminalTest, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
-  std::vector<int> numbers = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                              SIGUSR1, SIGUSR2,   SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
-                              SIGIO,   SIGSTKFLT, SIGPWR,  SIGSYS};
+  std::vector<int> numbers = {SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+                              SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,
+                              SIGSYS};
+#ifdef SIGSTKFLT  // not on every processor
+  numbers.push_back(SIGSTKFLT);
+#endif
   // From 32: the two below SIGRTMIN are the C library's, but another process
   // may still send them.
   for (int number = 32; number <= SIGRTMAX; ++number) {
