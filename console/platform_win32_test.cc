@@ -1,3 +1,4 @@
+#include "console/windows_api.h"
 #include <aclapi.h>
 #include <gtest/gtest.h>
 #include <sddl.h>
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include "console/platform.h"
-#include "console/windows_api.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
