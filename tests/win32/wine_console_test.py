@@ -70,7 +70,7 @@ class WineConsole:
 
     def __init__(self, program, cwd, input_path=None, command=None):
         """`program` alone, or with `command` the Command Prompt's line in
-        which %s stands for the program's Windows path."""
+        which %s stands for the program, found on the Windows PATH."""
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             if input_path is not None:
@@ -79,9 +79,9 @@ class WineConsole:
             path = os.path.join(BIN, program + ".exe")
             if command is None:
                 os.execvp("wine", ["wine", path])
-            # Unquoted: wine would pass a quote on to cmd as \".
-            windows_path = "Z:" + path.replace("/", "\\")
-            os.execvp("wine", ["wine", "cmd", "/c", command % windows_path])
+            # By name: a quoted path would reach cmd as \"...\".
+            os.environ["WINEPATH"] = "Z:" + BIN.replace("/", "\\")
+            os.execvp("wine", ["wine", "cmd", "/c", command % program])
         self.output = b""
         self.typed = False
 
@@ -288,7 +288,6 @@ class ConsoleTest(unittest.TestCase):
         self.assertTrue(shown.endswith("  75.0% commentaar\r\n"), shown)
         self.assertEqual(run.Wait(), 0)
         self.assertEqual(sorted(os.listdir(self.dir)), [name + ".cmt", name + ".dpr", "keys.txt"])
-
 
     # A name piped in while the console's code page is UTF-8 (65001), with
     # a byte that is no UTF-8: it names no file, so not even the mirror is
