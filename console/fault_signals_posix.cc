@@ -50,6 +50,10 @@ SystemException Describe(int signal_number, const siginfo_t* info, const ucontex
   SystemException exception{};
   FaultContext fault = ReadFaultContext(*info, *context);
   exception.address = fault.instruction;
+  if (fault.integer_divide_by_zero) {
+    exception.code = kIntegerDivideByZero;
+    return exception;
+  }
   uintptr_t data = fault.data_address;
   switch (signal_number) {
     case SIGFPE:
