@@ -58,7 +58,8 @@ FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context) 
   FaultContext fault{registers.arm_pc, registers.arm_sp, false, data};
   if (info.si_signo == SIGFPE) {
     // The compiler's helper for a division by zero raises SIGFPE at the
-    // program itself; no instruction traps.
+    // program itself; no instruction traps. (One that another process sends
+    // ends the program before its context is read.)
     fault.integer_divide_by_zero = info.si_code == SI_TKILL;
   } else if (registers.trap_no == kDataAbortTrap) {
     fault.write = (registers.error_code & kStatusWrite) != 0;

@@ -64,7 +64,7 @@ FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context) 
   auto pc = static_cast<uintptr_t>(registers.pc);
   uintptr_t data = reinterpret_cast<uintptr_t>(info.si_addr);
   FaultContext fault{pc, static_cast<uintptr_t>(registers.gregs[kStackPointer]), false, data};
-  if (info.si_signo == SIGTRAP) {
+  if (info.si_signo == SIGTRAP && info.si_code > 0) {
     // A real kernel raises SIGFPE for that trap, an emulator may raise SIGTRAP.
     fault.integer_divide_by_zero = IsDivisionTrap(FaultingInstruction(pc));
   } else if (info.si_signo == SIGSEGV && data - pc >= 2 * kInstructionSize) {

@@ -90,6 +90,13 @@ INSTANTIATE_TEST_SUITE_P(Instructions, DivisionTrapTest,
                                              "beq_teq_7", {0x10850001, 0x00A001F4}, true}),
                          CaseName);
 
+// A SIGTRAP that the program sends itself comes from no instruction.
+TEST(FaultContextTest, ASentTrapIsNoDivision) {
+  alignas(8) uint32_t code[2] = {0x00A001F4, 0};
+  EXPECT_FALSE(
+      ReadFaultContext(Signal(SIGTRAP, SI_TKILL, 0), ContextAt(code)).integer_divide_by_zero);
+}
+
 // An instruction that could not be fetched is no access to data.
 TEST(FaultContextTest, AFetchFaultIsARead) {
   alignas(8) uint32_t code[2] = {0xAC820000, 0};  // a store, if it were read
