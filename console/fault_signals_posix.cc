@@ -61,6 +61,10 @@ SystemException Describe(int signal_number, const siginfo_t* info, const ucontex
     fault.write = false;
   }
   exception.address = fault.instruction;
+  if (fault.integer_divide_by_zero) {
+    exception.code = kIntegerDivideByZero;
+    return exception;
+  }
   uintptr_t data = fault.data_address;
   switch (signal_number) {
     case SIGFPE:
