@@ -1,0 +1,57 @@
+// The classification of one block of the scan: which of its bytes fall in
+// each of the classes that the walk tells apart, as bit masks (bit i of word
+// i / 64 stands for byte i), and two copies of the block to copy the mirror
+// from. The one place that chooses how a processor computes them: SSE2 where
+// the build may assume it, else 64-bit words.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "console/text_channel.h"
+
+namespace commentmeter {
+
+inline constexpr size_t kBlockSize = console::kBufferSize;
+static_assert(kBlockSize == 128, "the masks of a block are two 64-bit words");
+inline constexpr size_t kBlockWords = kBlockSize / 64;
+// Room behind each copy, so that a run of any length up to the end of the
+// block may be copied in pieces of 16 bytes.
+inline constexpr size_t kCopySlack = 16;
+
+// A byte value that belongs to a class other than the default one.
+struct ClassMember {
+  char byte;
+  uint8_t byte_class;
+};
+
+template <size_t kClasses>
+struct BlockClasses {
+  // Per class, the places of its bytes; the default class has no mask.
+  uint64_t masks[kClasses][kBlockWords];
+  // The block as it is, and the block with every byte blanked but those of
+  // the classes that the view keeps.
+  alignas(16) char as_is[kBlockSize + kCopySlack];
+  alignas(16) char view[kBlockSize + kCopySlack];
+};
+
+}  // namespace commentmeter
+
+#if defined(__SSE2__)
+#include "commentmeter/scan_classify_sse2.h"
+namespace commentmeter {
+template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
+inline void ClassifyBlock(const char* block, BlockClasses<kClasses>& classes) {
+  ClassifySse2<kMembers, kViewKeeps>(block, classes);
+}
+}  // namespace commentmeter
+#else
+#include "commentmeter/scan_classify_words.h"
+namespace commentmeter {
+template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
+inline void ClassifyBlock(const char* block, BlockClasses<kClasses>& classes) {
+  ClassifyWords<kMembers, kViewKeeps>(block, classes);
+}
+}  // namespace commentmeter
+#endif

@@ -1,0 +1,56 @@
+// The block's classes from SSE2, 16 bytes at a time.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <utility>
+
+namespace commentmeter {
+
+// Adds the places of 16 bytes, at `shift`, to the masks of their classes,
+// and returns which of them the view keeps.
+template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses, size_t... kIndex>
+[[gnu::always_inline]] inline __m128i ClassifyGroup(__m128i bytes, const __m128i* probes,
+                                                    uint64_t (&masks)[kClasses], unsigned shift,
+                                                    std::index_sequence<kIndex...>) {
+  __m128i keeps = _mm_setzero_si128();
+  (
+      [&] {
+        __m128i equal = _mm_cmpeq_epi8(bytes, probes[kIndex]);
+        masks[kMembers[kIndex].byte_class] |=
+            uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(equal))} << shift;
+        if constexpr (kViewKeeps[kMembers[kIndex].byte_class]) keeps = _mm_or_si128(keeps, equal);
+      }(),
+      ...);
+  return keeps;
+}
+
+template <const auto& kMembers, size_t... kIndex>
+[[gnu::always_inline]] inline void MakeProbes(__m128i* probes, std::index_sequence<kIndex...>) {
+  ((probes[kIndex] = _mm_set1_epi8(kMembers[kIndex].byte)), ...);
+}
+
+template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
+[[gnu::always_inline]] inline void ClassifySse2(const char* block,
+                                                BlockClasses<kClasses>& classes) {
+  constexpr auto kAll = std::make_index_sequence<kMembers.size()>();
+  __m128i probes[kMembers.size()];
+  MakeProbes<kMembers>(probes, kAll);
+  const __m128i blank = _mm_set1_epi8(' ');
+  for (size_t word = 0; word < kBlockWords; ++word) {
+    uint64_t masks[kClasses] = {};
+#pragma GCC unroll 4
+    for (unsigned group = 0; group < 4; ++group) {
+      size_t at = word * 64 + group * 16;
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at));
+      __m128i keeps = ClassifyGroup<kMembers, kViewKeeps>(bytes, probes, masks, group * 16, kAll);
+      _mm_store_si128(reinterpret_cast<__m128i*>(classes.as_is + at), bytes);
+      _mm_store_si128(reinterpret_cast<__m128i*>(classes.view + at),
+                      _mm_or_si128(_mm_and_si128(keeps, bytes), _mm_andnot_si128(keeps, blank)));
+    }
+    for (size_t c = 0; c < kClasses; ++c) classes.masks[c][word] = masks[c];
+  }
+}
+
+}  // namespace commentmeter

@@ -1,0 +1,66 @@
+// The block's classes from 64-bit words, for processors without a vector
+// unit that the build may assume. Byte i of the block is byte i mod 8 of
+// word i / 8 counted from the least significant end, on either byte order.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace commentmeter {
+
+inline uint64_t LoadLittleEndian(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+inline void StoreLittleEndian(char* bytes, uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(bytes, &word, sizeof word);
+}
+
+inline constexpr uint64_t kLowBits = 0x0101010101010101u;
+inline constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// The top bit of each byte of `word` that equals `byte`, and no other bit.
+inline uint64_t BytesEqual(uint64_t word, char byte) {
+  uint64_t differs = word ^ (kLowBits * static_cast<unsigned char>(byte));
+  uint64_t low_set = (differs & ~kHighBits) + ~kHighBits;
+  return ~(low_set | differs | ~kHighBits);
+}
+
+// The top bits of the eight bytes as the eight low bits, byte 0 lowest.
+inline uint32_t TopBits(uint64_t tops) {
+  return static_cast<uint32_t>(((tops & kHighBits) * 0x0002040810204081u) >> 56);
+}
+
+template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses, size_t... kIndex>
+inline void ClassifyWord(uint64_t word, uint64_t (&found)[kClasses], uint64_t& keeps,
+                         std::index_sequence<kIndex...>) {
+  ((found[kMembers[kIndex].byte_class] |= BytesEqual(word, kMembers[kIndex].byte)), ...);
+  ((keeps |= kViewKeeps[kMembers[kIndex].byte_class] ? BytesEqual(word, kMembers[kIndex].byte)
+                                                      : 0),
+   ...);
+}
+
+template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
+inline void ClassifyWords(const char* block, BlockClasses<kClasses>& classes) {
+  for (auto& mask : classes.masks) mask[0] = mask[1] = 0;
+  for (size_t at = 0; at < kBlockSize; at += 8) {
+    uint64_t word = LoadLittleEndian(block + at);
+    uint64_t found[kClasses] = {};
+    uint64_t keeps = 0;
+    ClassifyWord<kMembers, kViewKeeps>(word, found, keeps,
+                                       std::make_index_sequence<kMembers.size()>());
+    for (size_t c = 0; c < kClasses; ++c)
+      classes.masks[c][at / 64] |= uint64_t{TopBits(found[c])} << (at % 64);
+    uint64_t kept = (keeps >> 7) * 0xFF;
+    std::memcpy(classes.as_is + at, block + at, 8);
+    StoreLittleEndian(classes.view + at, (word & kept) | (kLowBits * ' ' & ~kept));
+  }
+}
+
+}  // namespace commentmeter
