@@ -1,8 +1,10 @@
 // The classification of one block of the scan: which of its bytes fall in
 // each of the classes that the walk tells apart, as bit masks (bit i of word
-// i / 64 stands for byte i), and two copies of the block to copy the mirror
-// from. The one place that chooses how a processor computes them: SSE2 where
-// the build may assume it, else 64-bit words.
+// i / 64 stands for byte i), and a view of the block with some classes kept
+// and the rest blanked; and, once the walk knows the states, the block's
+// mirror bytes before any are left out, chosen byte by byte from the block
+// and the view. The one place that chooses how a processor computes them:
+// SSE2 where the build may assume it, else 64-bit words.
 #pragma once
 
 #include <array>
@@ -30,10 +32,8 @@ template <size_t kClasses>
 struct BlockClasses {
   // Per class, the places of its bytes; the default class has no mask.
   uint64_t masks[kClasses][kBlockWords];
-  // The block as it is, and the block with every byte blanked but those of
-  // the classes that the view keeps.
-  alignas(16) char as_is[kBlockSize + kCopySlack];
-  alignas(16) char view[kBlockSize + kCopySlack];
+  // The block with every byte blanked but those of the classes it keeps.
+  alignas(16) char view[kBlockSize];
 };
 
 }  // namespace commentmeter
@@ -45,6 +45,12 @@ template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
 inline void ClassifyBlock(const char* block, BlockClasses<kClasses>& classes) {
   ClassifySse2<kMembers, kViewKeeps>(block, classes);
 }
+// Byte i of `chosen` becomes byte i of the block where bit i of `as_is` is
+// set, else byte i of the view.
+inline void ChooseBytes(const char* block, const char* view, const uint64_t* as_is,
+                        char* chosen) {
+  ChooseSse2(block, view, as_is, chosen);
+}
 }  // namespace commentmeter
 #else
 #include "commentmeter/scan_classify_words.h"
@@ -52,6 +58,12 @@ namespace commentmeter {
 template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
 inline void ClassifyBlock(const char* block, BlockClasses<kClasses>& classes) {
   ClassifyWords<kMembers, kViewKeeps>(block, classes);
+}
+// Byte i of `chosen` becomes byte i of the block where bit i of `as_is` is
+// set, else byte i of the view.
+inline void ChooseBytes(const char* block, const char* view, const uint64_t* as_is,
+                        char* chosen) {
+  ChooseWords(block, view, as_is, chosen);
 }
 }  // namespace commentmeter
 #endif

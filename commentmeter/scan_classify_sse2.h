@@ -45,11 +45,33 @@ template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
       size_t at = word * 64 + group * 16;
       __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at));
       __m128i keeps = ClassifyGroup<kMembers, kViewKeeps>(bytes, probes, masks, group * 16, kAll);
-      _mm_store_si128(reinterpret_cast<__m128i*>(classes.as_is + at), bytes);
       _mm_store_si128(reinterpret_cast<__m128i*>(classes.view + at),
                       _mm_or_si128(_mm_and_si128(keeps, bytes), _mm_andnot_si128(keeps, blank)));
     }
     for (size_t c = 0; c < kClasses; ++c) classes.masks[c][word] = masks[c];
+  }
+}
+
+[[gnu::always_inline]] inline void ChooseSse2(const char* block, const char* view,
+                                              const uint64_t* as_is, char* chosen) {
+  const __m128i bit_of_byte =
+      _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+#pragma GCC unroll 8
+  for (size_t at = 0; at < kBlockSize; at += 16) {
+    uint32_t bits = static_cast<uint32_t>(as_is[at / 64] >> (at % 64)) & 0xFFFF;
+    const char* from = bits == 0 ? view : block;
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    if (bits != 0 && bits != 0xFFFF) {
+      // Each bit spread to its byte: the low 8 to the first 8 bytes.
+      __m128i spread = _mm_cvtsi32_si128(static_cast<int>(bits));
+      spread = _mm_unpacklo_epi8(spread, spread);
+      spread = _mm_unpacklo_epi16(spread, spread);
+      spread = _mm_shuffle_epi32(spread, 0x50);
+      __m128i take = _mm_cmpeq_epi8(_mm_and_si128(spread, bit_of_byte), bit_of_byte);
+      __m128i seen = _mm_load_si128(reinterpret_cast<const __m128i*>(view + at));
+      bytes = _mm_or_si128(_mm_and_si128(take, bytes), _mm_andnot_si128(take, seen));
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(chosen + at), bytes);
   }
 }
 

@@ -3,6 +3,7 @@
 // word i / 8 counted from the least significant end, on either byte order.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -58,8 +59,28 @@ inline void ClassifyWords(const char* block, BlockClasses<kClasses>& classes) {
     for (size_t c = 0; c < kClasses; ++c)
       classes.masks[c][at / 64] |= uint64_t{TopBits(found[c])} << (at % 64);
     uint64_t kept = (keeps >> 7) * 0xFF;
-    std::memcpy(classes.as_is + at, block + at, 8);
     StoreLittleEndian(classes.view + at, (word & kept) | (kLowBits * ' ' & ~kept));
+  }
+}
+
+// Each of 256 bytes spread to a word: bit i to all of byte i.
+inline constexpr auto kSpreadBits = [] {
+  std::array<uint64_t, 256> spread{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    for (unsigned i = 0; i < 8; ++i) {
+      if ((bits >> i) & 1) spread[bits] |= uint64_t{0xFF} << (8 * i);
+    }
+  }
+  return spread;
+}();
+
+inline void ChooseWords(const char* block, const char* view, const uint64_t* as_is,
+                        char* chosen) {
+  for (size_t at = 0; at < kBlockSize; at += 8) {
+    uint64_t take = kSpreadBits[(as_is[at / 64] >> (at % 64)) & 0xFF];
+    uint64_t bytes = LoadLittleEndian(block + at);
+    uint64_t seen = LoadLittleEndian(view + at);
+    StoreLittleEndian(chosen + at, (bytes & take) | (seen & ~take));
   }
 }
 

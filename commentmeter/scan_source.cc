@@ -444,32 +444,22 @@ void ScanBlock(const char* block, size_t first, size_t last, State state, BlockS
     scan.other[word] = Where<CountsOther>(in, of);
   }
   scan.end_state = state;
-  // The mirror, in runs: each ends where the copy that it comes from changes
-  // or at a byte that leaves nothing.
-  const char* copies[2] = {classes.view, classes.as_is};
+  // The mirror: the chosen bytes, in runs between the bytes that leave
+  // nothing.
+  alignas(16) char chosen[kBlockSize + kCopySlack];
+  ChooseBytes(block, classes.view, as_is, chosen);
   char* out = scan.mirror;
   size_t from = first;
-  bool from_as_is = first < last && ((as_is[first / 64] >> (first % 64)) & 1);
-  bool before = from_as_is;
   for (size_t word = 0; word < kBlockWords; ++word) {
-    uint64_t valid = Before(last, word) & ~Before(first, word);
-    uint64_t copy = as_is[word] | (from_as_is ? Before(first, word) : 0);
-    uint64_t switches = copy ^ ((copy << 1) | uint64_t{before});
-    before = copy >> 63;
-    for (uint64_t events = (dropped[word] | switches) & valid; events != 0;
-         events &= events - 1) {
-      unsigned bit = static_cast<unsigned>(std::countr_zero(events));
-      size_t place = word * 64 + bit;
-      CopyRun(out, copies[from_as_is] + from, place - from);
+    for (uint64_t drops = dropped[word]; drops != 0; drops &= drops - 1) {
+      size_t place = word * 64 + static_cast<unsigned>(std::countr_zero(drops));
+      CopyRun(out, chosen + from, place - from);
       out += place - from;
-      from_as_is = (copy >> bit) & 1;
-      from = place + ((dropped[word] >> bit) & 1);
+      from = place + 1;
     }
   }
-  if (last > from) {
-    CopyRun(out, copies[from_as_is] + from, last - from);
-    out += last - from;
-  }
+  CopyRun(out, chosen + from, last - from);
+  out += last - from;
   scan.mirror_length = static_cast<size_t>(out - scan.mirror);
 }
 
