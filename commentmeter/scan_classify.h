@@ -4,7 +4,9 @@
 // and the rest blanked; and, once the walk knows the states, the block's
 // mirror bytes before any are left out, chosen byte by byte from the block
 // and the view. The one place that chooses how a processor computes them:
-// SSE2 where the build may assume it, else 64-bit words.
+// SSE2 where the build may assume it, else 64-bit words (also where
+// COMMENTMETER_SCAN_WORDS is defined, so that a test can hold the words
+// against SSE2 on the same processor).
 #pragma once
 
 #include <array>
@@ -38,7 +40,7 @@ struct BlockClasses {
 
 }  // namespace commentmeter
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(COMMENTMETER_SCAN_WORDS)
 #include "commentmeter/scan_classify_sse2.h"
 namespace commentmeter {
 template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
@@ -47,8 +49,7 @@ inline void ClassifyBlock(const char* block, BlockClasses<kClasses>& classes) {
 }
 // Byte i of `chosen` becomes byte i of the block where bit i of `as_is` is
 // set, else byte i of the view.
-inline void ChooseBytes(const char* block, const char* view, const uint64_t* as_is,
-                        char* chosen) {
+inline void ChooseBytes(const char* block, const char* view, const uint64_t* as_is, char* chosen) {
   ChooseSse2(block, view, as_is, chosen);
 }
 }  // namespace commentmeter
@@ -61,8 +62,7 @@ inline void ClassifyBlock(const char* block, BlockClasses<kClasses>& classes) {
 }
 // Byte i of `chosen` becomes byte i of the block where bit i of `as_is` is
 // set, else byte i of the view.
-inline void ChooseBytes(const char* block, const char* view, const uint64_t* as_is,
-                        char* chosen) {
+inline void ChooseBytes(const char* block, const char* view, const uint64_t* as_is, char* chosen) {
   ChooseWords(block, view, as_is, chosen);
 }
 }  // namespace commentmeter

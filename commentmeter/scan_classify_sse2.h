@@ -8,21 +8,29 @@
 
 namespace commentmeter {
 
+// The bytes of a group that equal one of the members of class `kClass`.
+template <const auto& kMembers, size_t kClass, size_t... kIndex>
+[[gnu::always_inline]] inline __m128i ClassBytes(const __m128i* equal,
+                                                 std::index_sequence<kIndex...>) {
+  __m128i found = _mm_setzero_si128();
+  ((found = kMembers[kIndex].byte_class == kClass ? _mm_or_si128(found, equal[kIndex]) : found),
+   ...);
+  return found;
+}
+
 // Adds the places of 16 bytes, at `shift`, to the masks of their classes,
 // and returns which of them the view keeps.
-template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses, size_t... kIndex>
+template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses, size_t... kIndex,
+          size_t... kClass>
 [[gnu::always_inline]] inline __m128i ClassifyGroup(__m128i bytes, const __m128i* probes,
                                                     uint64_t (&masks)[kClasses], unsigned shift,
-                                                    std::index_sequence<kIndex...>) {
+                                                    std::index_sequence<kIndex...> members,
+                                                    std::index_sequence<kClass...>) {
+  const __m128i equal[] = {_mm_cmpeq_epi8(bytes, probes[kIndex])...};
+  const __m128i of[] = {ClassBytes<kMembers, kClass>(equal, members)...};
+  ((masks[kClass] |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(of[kClass]))} << shift), ...);
   __m128i keeps = _mm_setzero_si128();
-  (
-      [&] {
-        __m128i equal = _mm_cmpeq_epi8(bytes, probes[kIndex]);
-        masks[kMembers[kIndex].byte_class] |=
-            uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(equal))} << shift;
-        if constexpr (kViewKeeps[kMembers[kIndex].byte_class]) keeps = _mm_or_si128(keeps, equal);
-      }(),
-      ...);
+  ((keeps = kViewKeeps[kClass] ? _mm_or_si128(keeps, of[kClass]) : keeps), ...);
   return keeps;
 }
 
@@ -44,7 +52,8 @@ template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
     for (unsigned group = 0; group < 4; ++group) {
       size_t at = word * 64 + group * 16;
       __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at));
-      __m128i keeps = ClassifyGroup<kMembers, kViewKeeps>(bytes, probes, masks, group * 16, kAll);
+      __m128i keeps = ClassifyGroup<kMembers, kViewKeeps>(bytes, probes, masks, group * 16, kAll,
+                                                          std::make_index_sequence<kClasses>());
       _mm_store_si128(reinterpret_cast<__m128i*>(classes.view + at),
                       _mm_or_si128(_mm_and_si128(keeps, bytes), _mm_andnot_si128(keeps, blank)));
     }

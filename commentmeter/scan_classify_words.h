@@ -42,8 +42,7 @@ template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses, size_t.
 inline void ClassifyWord(uint64_t word, uint64_t (&found)[kClasses], uint64_t& keeps,
                          std::index_sequence<kIndex...>) {
   ((found[kMembers[kIndex].byte_class] |= BytesEqual(word, kMembers[kIndex].byte)), ...);
-  ((keeps |= kViewKeeps[kMembers[kIndex].byte_class] ? BytesEqual(word, kMembers[kIndex].byte)
-                                                      : 0),
+  ((keeps |= kViewKeeps[kMembers[kIndex].byte_class] ? BytesEqual(word, kMembers[kIndex].byte) : 0),
    ...);
 }
 
@@ -74,8 +73,7 @@ inline constexpr auto kSpreadBits = [] {
   return spread;
 }();
 
-inline void ChooseWords(const char* block, const char* view, const uint64_t* as_is,
-                        char* chosen) {
+inline void ChooseWords(const char* block, const char* view, const uint64_t* as_is, char* chosen) {
   for (size_t at = 0; at < kBlockSize; at += 8) {
     uint64_t take = kSpreadBits[(as_is[at / 64] >> (at % 64)) & 0xFF];
     uint64_t bytes = LoadLittleEndian(block + at);

@@ -130,8 +130,8 @@ struct Behaviour {
 constexpr Behaviour BehaviourOf(State state, unsigned c) {
   const Cell& cell = kStateTable[Row(state) + c];
   bool self = cell.write && cell.mirror == static_cast<char>(c);
-  return {cell.write, self, self || !cell.write ? '\0' : cell.mirror,
-          cell.comment,  cell.other, cell.next_row};
+  return {cell.write,   self,       self || !cell.write ? '\0' : cell.mirror,
+          cell.comment, cell.other, cell.next_row};
 }
 
 constexpr bool SameColumn(unsigned a, unsigned b) {
@@ -240,7 +240,8 @@ constexpr std::array<bool, kStateCount> kWritesAsIs = [] {
   std::array<bool, kStateCount> as_is{};
   for (size_t state = 0; state < kStateCount; ++state) {
     as_is[state] = true;
-    for (const Behaviour& rule : kRules[state]) as_is[state] = as_is[state] && (!rule.write || rule.self);
+    for (const Behaviour& rule : kRules[state])
+      as_is[state] = as_is[state] && (!rule.write || rule.self);
   }
   return as_is;
 }();
@@ -313,7 +314,9 @@ inline uint64_t Where(const uint64_t* in, const uint64_t* of) {
 constexpr bool Changes(size_t state, size_t c) {
   return kRules[state][c].next_row != Row(static_cast<State>(state));
 }
-constexpr bool Leads(size_t state, size_t c, State to) { return kRules[state][c].next_row == Row(to); }
+constexpr bool Leads(size_t state, size_t c, State to) {
+  return kRules[state][c].next_row == Row(to);
+}
 
 constexpr size_t OnlyClassWhere(bool (*where)(size_t)) {
   size_t found = kAllClasses;
@@ -325,8 +328,8 @@ constexpr size_t OnlyClassWhere(bool (*where)(size_t)) {
   return found;
 }
 
-constexpr size_t kToggle = OnlyClassWhere(
-    [](size_t c) { return Leads(kCode, c, kString) && Leads(kString, c, kCode); });
+constexpr size_t kToggle =
+    OnlyClassWhere([](size_t c) { return Leads(kCode, c, kString) && Leads(kString, c, kCode); });
 constexpr size_t kOpen = OnlyClassWhere([](size_t c) { return Leads(kCode, c, kComment); });
 constexpr size_t kClose = OnlyClassWhere([](size_t c) { return Leads(kComment, c, kCode); });
 static_assert(kToggle < kClasses && kOpen < kClasses && kClose < kClasses,
@@ -404,8 +407,8 @@ inline uint64_t Before(size_t place, size_t word) {
 // Copies `count` bytes in pieces of 16; both sides have room for the last.
 inline void CopyRun(char* to, const char* from, size_t count) {
   std::memcpy(to, from, 16);
-  for (size_t done = 16; done < count; done += 16) [[unlikely]]
-    std::memcpy(to + done, from + done, 16);
+  for (size_t done = 16; done < count; done += 16)
+    [[unlikely]] std::memcpy(to + done, from + done, 16);
 }
 
 // A block scanned: its masks per word, the state after it and its mirror.
@@ -487,13 +490,14 @@ void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanSta
   if (static_cast<int64_t>(count) > int64_t{INT32_MAX} - std::max(state.comment, state.other))
     return;
   // Only a file or a pipe takes the mirror in blocks.
-  if (mirror.mode != console::ChannelMode::kOutput || mirror.flush != console::FlushAction::kNothing)
+  if (mirror.mode != console::ChannelMode::kOutput ||
+      mirror.flush != console::FlushAction::kNothing)
     return;
   const char* block = source.buffer.data();
   size_t first = static_cast<size_t>(input.data() - block);
   BlockScan scan;
-  ScanBlock(block, first, first + count, static_cast<State>((state.row - kStateTable.data()) / kRowLength),
-            scan);
+  ScanBlock(block, first, first + count,
+            static_cast<State>((state.row - kStateTable.data()) / kRowLength), scan);
   std::span<char> room = console::detail::OutputRoom(mirror);
   size_t length = scan.mirror_length;
   size_t fits = std::min(length, room.size());
