@@ -284,26 +284,30 @@ constexpr bool CountsOther(const Behaviour& rule) { return rule.other != 0; }
 
 // The places of the word where the rule of the state before the byte and
 // the byte's class has `kWhere`: `in` holds the places of each state, `of`
-// those of each class.
-template <bool (*kWhere)(const Behaviour&), size_t kIndex>
-inline uint64_t Term(const uint64_t* in, const uint64_t* of) {
-  constexpr size_t kState = kIndex / kAllClasses;
-  constexpr size_t kClass = kIndex % kAllClasses;
-  if constexpr (kWhere(kRules[kState][kClass])) {
-    return in[kState] & of[kClass];
-  } else {
+// those of each class. As the states' places split the word, a class whose
+// rule has it in every state needs no state at all.
+template <bool (*kWhere)(const Behaviour&), size_t kClass, size_t... kState>
+inline uint64_t ClassWhere(const uint64_t* in, const uint64_t* of, std::index_sequence<kState...>) {
+  constexpr bool kEvery = (kWhere(kRules[kState][kClass]) && ...);
+  constexpr bool kAny = (kWhere(kRules[kState][kClass]) || ...);
+  if constexpr (kEvery) {
+    return of[kClass];
+  } else if constexpr (!kAny) {
     return 0;
+  } else {
+    return of[kClass] & (uint64_t{0} | ... | (kWhere(kRules[kState][kClass]) ? in[kState] : 0));
   }
 }
 
-template <bool (*kWhere)(const Behaviour&), size_t... kIndex>
-inline uint64_t WhereOf(const uint64_t* in, const uint64_t* of, std::index_sequence<kIndex...>) {
-  return (uint64_t{0} | ... | Term<kWhere, kIndex>(in, of));
+template <bool (*kWhere)(const Behaviour&), size_t... kClass>
+inline uint64_t WhereOf(const uint64_t* in, const uint64_t* of, std::index_sequence<kClass...>) {
+  return (uint64_t{0} | ... |
+          ClassWhere<kWhere, kClass>(in, of, std::make_index_sequence<kStateCount>()));
 }
 
 template <bool (*kWhere)(const Behaviour&)>
 inline uint64_t Where(const uint64_t* in, const uint64_t* of) {
-  return WhereOf<kWhere>(in, of, std::make_index_sequence<kStateCount * kAllClasses>());
+  return WhereOf<kWhere>(in, of, std::make_index_sequence<kAllClasses>());
 }
 
 // The walk needs the states to form two loops through code: one class
@@ -399,9 +403,8 @@ inline uint32_t BitCount(uint64_t bits) {
 
 // The bits of places before `place` (0 to 128) in word `word`.
 inline uint64_t Before(size_t place, size_t word) {
-  if (place <= word * 64) return 0;
-  if (place >= word * 64 + 64) return ~uint64_t{0};
-  return (uint64_t{1} << (place - word * 64)) - 1;
+  size_t in_word = std::min(place - std::min(place, word * 64), size_t{64});
+  return ((uint64_t{1} << (in_word & 63)) - 1) | (uint64_t{0} - (in_word >> 6));
 }
 
 // Copies `count` bytes in pieces of 16; both sides have room for the last.
@@ -432,6 +435,7 @@ void ScanBlock(const char* block, size_t first, size_t last, State state, BlockS
     uint64_t valid = Before(last, word) & ~Before(first, word);
     uint64_t of[kAllClasses];
     uint64_t members = 0;
+#pragma GCC unroll 8
     for (size_t c = 0; c < kClasses; ++c) {
       of[c] = classes.masks[c][word] & valid;
       members |= of[c];
@@ -497,7 +501,7 @@ void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanSta
   size_t first = static_cast<size_t>(input.data() - block);
   BlockScan scan;
   ScanBlock(block, first, first + count,
-            static_cast<State>((state.row - kStateTable.data()) / kRowLength), scan);
+            static_cast<State>(static_cast<size_t>(state.row - kStateTable.data()) / kRowLength), scan);
   std::span<char> room = console::detail::OutputRoom(mirror);
   size_t length = scan.mirror_length;
   size_t fits = std::min(length, room.size());
