@@ -501,7 +501,8 @@ void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanSta
   size_t first = static_cast<size_t>(input.data() - block);
   BlockScan scan;
   ScanBlock(block, first, first + count,
-            static_cast<State>(static_cast<size_t>(state.row - kStateTable.data()) / kRowLength), scan);
+            static_cast<State>(static_cast<size_t>(state.row - kStateTable.data()) / kRowLength),
+            scan);
   std::span<char> room = console::detail::OutputRoom(mirror);
   size_t length = scan.mirror_length;
   size_t fits = std::min(length, room.size());
