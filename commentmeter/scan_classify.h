@@ -43,27 +43,26 @@ struct BlockClasses {
 #if defined(__SSE2__) && !defined(COMMENTMETER_SCAN_WORDS)
 #include "commentmeter/scan_classify_sse2.h"
 namespace commentmeter {
-template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
-inline void ClassifyBlock(const char* block, BlockClasses<kClasses>& classes) {
-  ClassifySse2<kMembers, kViewKeeps>(block, classes);
+namespace chosen_classifier = sse2;
 }
-// Byte i of `chosen` becomes byte i of the block where bit i of `as_is` is
-// set, else byte i of the view.
-inline void ChooseBytes(const char* block, const char* view, const uint64_t* as_is, char* chosen) {
-  ChooseSse2(block, view, as_is, chosen);
-}
-}  // namespace commentmeter
 #else
 #include "commentmeter/scan_classify_words.h"
 namespace commentmeter {
+namespace chosen_classifier = words;
+}
+#endif
+
+namespace commentmeter {
+
 template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
 inline void ClassifyBlock(const char* block, BlockClasses<kClasses>& classes) {
-  ClassifyWords<kMembers, kViewKeeps>(block, classes);
+  chosen_classifier::Classify<kMembers, kViewKeeps>(block, classes);
 }
+
 // Byte i of `chosen` becomes byte i of the block where bit i of `as_is` is
 // set, else byte i of the view.
 inline void ChooseBytes(const char* block, const char* view, const uint64_t* as_is, char* chosen) {
-  ChooseWords(block, view, as_is, chosen);
+  chosen_classifier::Choose(block, view, as_is, chosen);
 }
+
 }  // namespace commentmeter
-#endif

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace commentmeter {
+namespace commentmeter::sse2 {
 
 // The bytes of a group that equal one of the members of class `kClass`.
 template <const auto& kMembers, size_t kClass, size_t... kIndex>
@@ -40,8 +40,7 @@ template <const auto& kMembers, size_t... kIndex>
 }
 
 template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
-[[gnu::always_inline]] inline void ClassifySse2(const char* block,
-                                                BlockClasses<kClasses>& classes) {
+[[gnu::always_inline]] inline void Classify(const char* block, BlockClasses<kClasses>& classes) {
   constexpr auto kAll = std::make_index_sequence<kMembers.size()>();
   __m128i probes[kMembers.size()];
   MakeProbes<kMembers>(probes, kAll);
@@ -61,8 +60,8 @@ template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
   }
 }
 
-[[gnu::always_inline]] inline void ChooseSse2(const char* block, const char* view,
-                                              const uint64_t* as_is, char* chosen) {
+[[gnu::always_inline]] inline void Choose(const char* block, const char* view,
+                                          const uint64_t* as_is, char* chosen) {
   const __m128i bit_of_byte =
       _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
 #pragma GCC unroll 8
@@ -84,4 +83,4 @@ template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
   }
 }
 
-}  // namespace commentmeter
+}  // namespace commentmeter::sse2

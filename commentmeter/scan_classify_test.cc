@@ -46,7 +46,7 @@ TEST(ScanClassifyTest, ClassifiersFindEachByteOfEachClass) {
       byte = round % 3 == 0 ? static_cast<char>(random()) : near[random() % (sizeof near - 1)];
     }
     TestClasses words;
-    ClassifyWords<kTestMembers, kTestKeeps>(block, words);
+    words::Classify<kTestMembers, kTestKeeps>(block, words);
     ExpectClassesOf(block, words);
     TestClasses chosen;
     ClassifyBlock<kTestMembers, kTestKeeps>(block, chosen);
@@ -70,7 +70,7 @@ TEST(ScanClassifyTest, ChoosersTakeTheBlockWhereTheMaskSaysElseTheView) {
       word = round < 16 ? fixed[(round + (&word - as_is)) % 4] : random();
     alignas(16) char words[kBlockSize];
     alignas(16) char chosen[kBlockSize];
-    ChooseWords(block, view, as_is, words);
+    words::Choose(block, view, as_is, words);
     ChooseBytes(block, view, as_is, chosen);
     for (size_t i = 0; i < kBlockSize; ++i) {
       char expected = Bit(as_is, i) ? block[i] : view[i];

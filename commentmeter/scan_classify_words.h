@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-namespace commentmeter {
+namespace commentmeter::words {
 
 inline uint64_t LoadLittleEndian(const char* bytes) {
   uint64_t word;
@@ -47,7 +47,7 @@ inline void ClassifyWord(uint64_t word, uint64_t (&found)[kClasses], uint64_t& k
 }
 
 template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
-inline void ClassifyWords(const char* block, BlockClasses<kClasses>& classes) {
+inline void Classify(const char* block, BlockClasses<kClasses>& classes) {
   for (auto& mask : classes.masks) mask[0] = mask[1] = 0;
   for (size_t at = 0; at < kBlockSize; at += 8) {
     uint64_t word = LoadLittleEndian(block + at);
@@ -73,7 +73,7 @@ inline constexpr auto kSpreadBits = [] {
   return spread;
 }();
 
-inline void ChooseWords(const char* block, const char* view, const uint64_t* as_is, char* chosen) {
+inline void Choose(const char* block, const char* view, const uint64_t* as_is, char* chosen) {
   for (size_t at = 0; at < kBlockSize; at += 8) {
     uint64_t take = kSpreadBits[(as_is[at / 64] >> (at % 64)) & 0xFF];
     uint64_t bytes = LoadLittleEndian(block + at);
@@ -82,4 +82,4 @@ inline void ChooseWords(const char* block, const char* view, const uint64_t* as_
   }
 }
 
-}  // namespace commentmeter
+}  // namespace commentmeter::words
