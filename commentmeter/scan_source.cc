@@ -233,8 +233,8 @@ constexpr bool CountsByOne() {
 }
 static_assert(CountsByOne(), "a cell that raises a counter by more than 1");
 
-// The mirror is copied in runs from one of two copies of the block: as it
-// is, for a state whose mirror bytes are all the bytes themselves, and a
+// Each mirror byte comes from one of two copies of the block: the block as
+// it is, for a state whose mirror bytes are all the bytes themselves, and a
 // view in which some classes keep their bytes and the rest are blanks.
 constexpr std::array<bool, kStateCount> kWritesAsIs = [] {
   std::array<bool, kStateCount> as_is{};
@@ -414,7 +414,8 @@ inline void CopyRun(char* to, const char* from, size_t count) {
     [[unlikely]] std::memcpy(to + done, from + done, 16);
 }
 
-// A block scanned: its masks per word, the state after it and its mirror.
+// A block scanned: which of its bytes write a mirror byte and which count
+// as comment or other, the state after it and its mirror.
 struct BlockScan {
   uint64_t kept[kBlockWords];
   uint64_t comment[kBlockWords];
