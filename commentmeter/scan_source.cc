@@ -392,19 +392,25 @@ inline State WalkWord(State state, uint64_t ahead, const uint64_t* of, uint64_t*
   }
 }
 
-// The bits of a 64-bit word, counted without a library call on processors
-// that have no instruction for it.
-inline uint32_t BitCount(uint64_t bits) {
-  bits -= (bits >> 1) & 0x5555555555555555u;
-  bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
-  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<uint32_t>((bits * 0x0101010101010101u) >> 56);
+// The bits of a block's two words that are set in `of` and `where`,
+// counted without a library call on processors that have no instruction
+// for it: each word's counts per 4 bits, then both words' added per byte.
+inline uint32_t BitCount(const uint64_t (&of)[kBlockWords], const uint64_t (&where)[kBlockWords]) {
+  uint64_t sum = 0;
+  for (size_t word = 0; word < kBlockWords; ++word) {
+    uint64_t bits = of[word] & where[word];
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    sum += (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  }
+  return static_cast<uint32_t>((sum * 0x0101010101010101u) >> 56);
 }
 
-// The bits of places before `place` (0 to 128) in word `word`.
-inline uint64_t Before(size_t place, size_t word) {
-  size_t in_word = std::min(place - std::min(place, word * 64), size_t{64});
-  return ((uint64_t{1} << (in_word & 63)) - 1) | (uint64_t{0} - (in_word >> 6));
+// The places before `place` (0 to 127), as the two words of a block.
+inline void PlacesBefore(size_t place, uint64_t (&places)[kBlockWords]) {
+  uint64_t low = (uint64_t{1} << (place % 64)) - 1;
+  places[0] = place < 64 ? low : ~uint64_t{0};
+  places[1] = place < 64 ? 0 : low;
 }
 
 // Copies `count` bytes in pieces of 16; both sides have room for the last.
@@ -425,15 +431,19 @@ struct BlockScan {
   alignas(16) char mirror[kBlockSize + kCopySlack];
 };
 
-// Scans the bytes from `first` to `last` (exclusive) of the 128-byte block
-// `block`, starting in `state`.
+// Scans the bytes from `first` to `last` (exclusive, at most 127) of the
+// 128-byte block `block`, starting in `state`.
 void ScanBlock(const char* block, size_t first, size_t last, State state, BlockScan& scan) {
   Classes classes;
   ClassifyBlock<kMembers, kViewKeeps>(block, classes);
+  uint64_t before_first[kBlockWords];
+  uint64_t before_last[kBlockWords];
+  PlacesBefore(first, before_first);
+  PlacesBefore(last, before_last);
   uint64_t as_is[kBlockWords];
   uint64_t dropped[kBlockWords];
   for (size_t word = 0; word < kBlockWords; ++word) {
-    uint64_t valid = Before(last, word) & ~Before(first, word);
+    uint64_t valid = before_last[word] & ~before_first[word];
     uint64_t of[kAllClasses];
     uint64_t members = 0;
 #pragma GCC unroll 8
@@ -516,11 +526,10 @@ void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanSta
       // It failed as that byte's own write would: the bytes before it are
       // counted and it is read, no more.
       size_t place = PlaceOfMirrorByte(scan, fits);
-      for (size_t word = 0; word < kBlockWords; ++word) {
-        uint64_t before = Before(place, word);
-        state.comment += static_cast<int32_t>(BitCount(scan.comment[word] & before));
-        state.other += static_cast<int32_t>(BitCount(scan.other[word] & before));
-      }
+      uint64_t before[kBlockWords];
+      PlacesBefore(place, before);
+      state.comment += static_cast<int32_t>(BitCount(scan.comment, before));
+      state.other += static_cast<int32_t>(BitCount(scan.other, before));
       console::detail::SkipInput(source, place + 1 - first);
       CheckIO();
     }
@@ -528,10 +537,9 @@ void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanSta
     std::memcpy(room.data(), scan.mirror + fits + 1, length - fits - 1);
     console::detail::CommitOutput(mirror, length - fits - 1);
   }
-  for (size_t word = 0; word < kBlockWords; ++word) {
-    state.comment += static_cast<int32_t>(BitCount(scan.comment[word]));
-    state.other += static_cast<int32_t>(BitCount(scan.other[word]));
-  }
+  const uint64_t all[kBlockWords] = {~uint64_t{0}, ~uint64_t{0}};
+  state.comment += static_cast<int32_t>(BitCount(scan.comment, all));
+  state.other += static_cast<int32_t>(BitCount(scan.other, all));
   state.row = &kStateTable[Row(scan.end_state)];
   console::detail::SkipInput(source, count);
 }
