@@ -12,7 +12,7 @@
 #     commentmeter against dd, both writing a new file;
 #   peak memory of commentmeter on a 1 MB and on a 100 MB short-token source.
 # Usage: bench/scan.sh   (BIN as for compare.sh; CORPORA="short plain" for a
-# few; needs valgrind). A few minutes, most of it under callgrind.
+# few; needs valgrind). Under a minute, most of it under callgrind.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 command -v valgrind >/dev/null || { echo "bench/scan.sh: valgrind is not installed" >&2; exit 2; }
