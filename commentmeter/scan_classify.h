@@ -34,8 +34,9 @@ template <size_t kClasses>
 struct BlockClasses {
   // Per class, the places of its bytes; the default class has no mask.
   uint64_t masks[kClasses][kBlockWords];
-  // The block with every byte blanked but those of the classes it keeps.
-  alignas(16) char view[kBlockSize];
+  // The block with every byte blanked but those of the classes it keeps,
+  // with room for a copy to run on.
+  alignas(16) char view[kBlockSize + kCopySlack];
 };
 
 }  // namespace commentmeter

@@ -463,9 +463,13 @@ void ScanBlock(const char* block, size_t first, size_t last, State state, BlockS
   }
   scan.end_state = state;
   // The mirror: the chosen bytes, in runs between the bytes that leave
-  // nothing.
-  alignas(16) char chosen[kBlockSize + kCopySlack];
-  ChooseBytes(block, classes.view, as_is, chosen);
+  // nothing. A block without a comment byte is its view.
+  alignas(16) char choice[kBlockSize + kCopySlack];
+  const char* chosen = classes.view;
+  if ((as_is[0] | as_is[1]) != 0) {
+    ChooseBytes(block, classes.view, as_is, choice);
+    chosen = choice;
+  }
   char* out = scan.mirror;
   size_t from = first;
   for (size_t word = 0; word < kBlockWords; ++word) {
