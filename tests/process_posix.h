@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,12 +42,24 @@ bool SignalReachesProgram(int signal_number);
 // emulator the emulator's.
 std::string ProcessName(const std::string& program_name);
 
+// Makes the calling process, just forked by `parent`, end when its parent
+// does, however that ends (a test that crashes or is killed included): the
+// parent's death sends it SIGKILL, which an emulator cannot pass on to its
+// program to be caught, and which ends them both. It holds across exec, and
+// a change of user clears it, so it comes after one.
+void DieWithParent(pid_t parent);
+
 // How a program on a pseudo-terminal is started, beyond its path.
 struct PtyLaunch {
   std::vector<std::string> args;  // after the program name
   std::string cwd;                // empty: the test's own working folder
   // When set: standard output on this descriptor instead of the terminal.
   int standard_output = -1;
+  // Keys typed before the program starts, whole lines: they pass the
+  // terminal in its usual line mode, and wait in its queue for the program.
+  std::string typed_ahead = {};
+  // When set: runs in the child just before the program is started.
+  std::function<void()> before_start = {};
 };
 
 // A program running on a pseudo-terminal. The terminal starts in its usual
@@ -70,6 +83,13 @@ class PtySession {
   void Signal(int signal_number);
   // The terminal settings as the program left them (taken from our side).
   struct termios Settings() const;
+  // Sets the terminal's modes from outside, as another program may.
+  void ChangeSettings(const struct termios& settings);
+  // The number of bytes typed that wait in the terminal's queue for the
+  // program (in line mode: those of whole lines).
+  int Queued() const;
+  // The processor time that the program used, complete after Wait().
+  long cpu_ms() const { return cpu_ms_; }
   const std::string& output() const { return output_; }
   // What the program wrote to standard error, complete after Wait().
   const std::string& error_output() const { return error_output_; }
@@ -84,6 +104,7 @@ class PtySession {
   pid_t pid_ = -1;
   bool reaped_ = false;
   int term_signal_ = 0;
+  long cpu_ms_ = 0;
   std::string output_;
   std::string error_output_;
 };
