@@ -8,11 +8,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "tests/process_posix.h"
+#include "tests/support/read_all.h"
 
 namespace {
+
+// The bytes that the process has read so far, from any file.
+long BytesRead(pid_t pid) {
+  std::string text = test_support::ReadAll("/proc/" + std::to_string(pid) + "/io");
+  size_t at = text.find("rchar:");
+  return at == std::string::npos ? -1 : std::stol(text.substr(at + 6));
+}
 
 // A test that dies, here a child of this one killed outright, takes the
 // program that it started with it: one that reads an endless input would
@@ -38,6 +47,11 @@ TEST(LaunchTest, AProgramEndsWithTheTestThatStartedIt) {
   pid_t program = -1;
   ASSERT_EQ(read(report[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
   close(report[0]);
+  // Killed once the program runs: it has read a megabyte of its input.
+  for (int tries = 0; tries < 1000 && BytesRead(program) < (1 << 20); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GE(BytesRead(program), 1 << 20) << "the program did not start";
   kill(test, SIGKILL);
   ASSERT_EQ(waitpid(test, nullptr, 0), test);
   int status = 0;

@@ -74,12 +74,13 @@ class PtySession {
 
   void Type(std::string_view keys);
   // Reads until `needle` has appeared in everything read so far; returns all
-  // output read so far. Gives up after `timeout_ms`.
-  std::string ReadUntil(std::string_view needle, int timeout_ms = 10000);
+  // output read so far. Gives up after `timeout_ms`, a limit against a hang
+  // (as for Wait), however slowly the machine runs.
+  std::string ReadUntil(std::string_view needle, int timeout_ms = 30000);
   // Whatever arrives within `ms`, without waiting for anything in particular.
   std::string ReadFor(int ms);
   // Waits for the end and returns the exit code (-1 when killed by a signal).
-  int Wait(int timeout_ms = 10000);
+  int Wait(int timeout_ms = 30000);
   void Signal(int signal_number);
   // The terminal settings as the program left them (taken from our side).
   struct termios Settings() const;
