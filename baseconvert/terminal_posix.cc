@@ -285,8 +285,8 @@ class Terminal : public ConsoleDevice {
   // another session: here it is a byte, and marks the break when it arrives.
   bool interrupt_is_byte_ = false;
   unsigned char interrupt_key_ = 3;
-  // Whether the last attempt set raw mode, before which give-back, and the
-  // modes as the terminal reported them then.
+  // Whether the last attempt set raw mode, the number of give-backs before
+  // it, and the modes as the terminal reported them then.
   bool raw_set_ = false;
   sig_atomic_t raw_set_generation_ = 0;
   struct termios raw_as_set_ {};
@@ -447,8 +447,8 @@ int Terminal::FetchBytes(uint64_t deadline) {
     if (waited != 1) return waited;
     unsigned char bytes[128];
     size_t room = pending_.Room();
-    // Input that became ready may belong to the foreground job by now: a
-    // stop that came with it ends in the background after a bg.
+    // Input that became ready may be the foreground job's by now, as after a
+    // stop that came with it and a bg: it is read only in the foreground.
     JobSignalsHeld held(on_terminal_);
     if (job_control_ && !InForeground()) continue;
     ssize_t count = read(key_fd_, bytes, room < sizeof bytes ? room : sizeof bytes);

@@ -14,3 +14,7 @@ function(emulator_limit architecture pattern reason)
 endfunction()
 
 # One line per limit, grouped by architecture.
+
+# Every architecture that runs its tests under qemu-user.
+emulator_limit("${DEBIAN_ARCHITECTURE}" "BaseconvertTerminalTest.ARefusedSwitchToRawModeIsTriedAgain"
+  "qemu-user refuses a seccomp filter, by which the test makes the terminal refuse raw mode")

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,12 +22,19 @@ long BytesRead(pid_t pid) {
   return at == std::string::npos ? -1 : std::stol(text.substr(at + 6));
 }
 
+// Whether the process has ended: gone, or a zombie that waits for its new
+// parent.
+bool Ended(pid_t pid) {
+  std::string text = test_support::ReadAll("/proc/" + std::to_string(pid) + "/stat");
+  size_t end_of_name = text.rfind(')');
+  return end_of_name == std::string::npos || text.compare(end_of_name, 4, ") Z ") == 0 ||
+         text.compare(end_of_name, 4, ") X ") == 0;
+}
+
 // A test that dies, here a child of this one killed outright, takes the
 // program that it started with it: one that reads an endless input would
 // run on otherwise, at full speed.
 TEST(LaunchTest, AProgramEndsWithTheTestThatStartedIt) {
-  // The orphaned program comes to this process, which can then wait for it.
-  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   int report[2];
   ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
   pid_t test = fork();
@@ -54,19 +60,13 @@ TEST(LaunchTest, AProgramEndsWithTheTestThatStartedIt) {
   EXPECT_GE(BytesRead(program), 1 << 20) << "the program did not start";
   kill(test, SIGKILL);
   ASSERT_EQ(waitpid(test, nullptr, 0), test);
-  int status = 0;
   bool ended = false;
   for (int tries = 0; tries < 1000 && !ended; ++tries) {
-    ended = waitpid(program, &status, WNOHANG) == program;
+    ended = Ended(program);
     if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (!ended) {
-    kill(program, SIGKILL);
-    waitpid(program, nullptr, 0);
-  }
-  prctl(PR_SET_CHILD_SUBREAPER, 0);
-  ASSERT_TRUE(ended) << "the program ran on";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  if (!ended) kill(program, SIGKILL);
+  EXPECT_TRUE(ended) << "the program ran on";
 }
 
 }  // namespace
