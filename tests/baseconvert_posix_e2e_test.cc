@@ -36,6 +36,7 @@
 
 namespace {
 
+using e2e::BytesRead;
 using e2e::Converse;
 using e2e::Dialogue;
 using e2e::kDone;
@@ -105,13 +106,6 @@ std::string ProcessState(pid_t pid) {
 
 // The times the process went to sleep (or stopped) so far.
 long Sleeps(pid_t pid) { return StatusField(pid, "voluntary_ctxt_switches"); }
-
-// The bytes that the process has read so far, from any file.
-long BytesRead(pid_t pid) {
-  std::string text = test_support::ReadAll("/proc/" + std::to_string(pid) + "/io");
-  size_t at = text.find("rchar:");
-  return at == std::string::npos ? -1 : std::stol(text.substr(at + 6));
-}
 
 // The processor time that the process has used so far, in milliseconds.
 long CpuMs(pid_t pid) {
@@ -451,35 +445,37 @@ class DrainingSwitches {
     return static_cast<int>(
         syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
   }
-  static void HandOver(int end, int listener) {
-    if (listener < 0) return;
+  // A message of one byte that carries one descriptor.
+  struct DescriptorMessage {
+    DescriptorMessage() {
+      header.msg_iov = &data;
+      header.msg_iovlen = 1;
+      header.msg_control = control;
+      header.msg_controllen = sizeof control;
+    }
+    DescriptorMessage(const DescriptorMessage&) = delete;
+    DescriptorMessage& operator=(const DescriptorMessage&) = delete;
+
     char byte = 0;
     struct iovec data = {&byte, 1};
     alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    struct msghdr message {};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    struct cmsghdr* header = CMSG_FIRSTHDR(&message);
+    struct msghdr header {};
+  };
+  static void HandOver(int end, int listener) {
+    if (listener < 0) return;
+    DescriptorMessage message;
+    struct cmsghdr* header = CMSG_FIRSTHDR(&message.header);
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;
     header->cmsg_len = CMSG_LEN(sizeof(int));
     std::memcpy(CMSG_DATA(header), &listener, sizeof(int));
-    sendmsg(end, &message, 0);
+    sendmsg(end, &message.header, 0);
     close(listener);
   }
   static int Receive(int end) {
-    char byte = 0;
-    struct iovec data = {&byte, 1};
-    alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    struct msghdr message {};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    if (recvmsg(end, &message, MSG_CMSG_CLOEXEC) != 1) return -1;
-    struct cmsghdr* header = CMSG_FIRSTHDR(&message);
+    DescriptorMessage message;
+    if (recvmsg(end, &message.header, MSG_CMSG_CLOEXEC) != 1) return -1;
+    struct cmsghdr* header = CMSG_FIRSTHDR(&message.header);
     if (header == nullptr || header->cmsg_type != SCM_RIGHTS) return -1;
     int listener = -1;
     std::memcpy(&listener, CMSG_DATA(header), sizeof(int));

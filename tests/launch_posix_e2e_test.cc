@@ -15,13 +15,6 @@
 
 namespace {
 
-// The bytes that the process has read so far, from any file.
-long BytesRead(pid_t pid) {
-  std::string text = test_support::ReadAll("/proc/" + std::to_string(pid) + "/io");
-  size_t at = text.find("rchar:");
-  return at == std::string::npos ? -1 : std::stol(text.substr(at + 6));
-}
-
 // Whether the process has ended: gone, or a zombie that waits for its new
 // parent.
 bool Ended(pid_t pid) {
@@ -54,10 +47,10 @@ TEST(LaunchTest, AProgramEndsWithTheTestThatStartedIt) {
   ASSERT_EQ(read(report[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
   close(report[0]);
   // Killed once the program runs: it has read a megabyte of its input.
-  for (int tries = 0; tries < 1000 && BytesRead(program) < (1 << 20); ++tries) {
+  for (int tries = 0; tries < 1000 && e2e::BytesRead(program) < (1 << 20); ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_GE(BytesRead(program), 1 << 20) << "the program did not start";
+  EXPECT_GE(e2e::BytesRead(program), 1 << 20) << "the program did not start";
   kill(test, SIGKILL);
   ASSERT_EQ(waitpid(test, nullptr, 0), test);
   bool ended = false;

@@ -132,6 +132,12 @@ void DieWithParent(pid_t parent) {
   if (getppid() != parent) _exit(125);
 }
 
+long BytesRead(pid_t pid) {
+  std::string text = test_support::ReadAll("/proc/" + std::to_string(pid) + "/io");
+  size_t at = text.find("rchar:");
+  return at == std::string::npos ? -1 : std::stol(text.substr(at + 6));
+}
+
 bool SignalReachesProgram(int signal_number) {
   if (std::string_view(PROGRAM_EMULATOR).empty()) return true;
   return signal_number < SIGRTMAX - 1;

@@ -49,6 +49,10 @@ std::string ProcessName(const std::string& program_name);
 // a change of user clears it, so it comes after one.
 void DieWithParent(pid_t parent);
 
+// The bytes that a started process has read so far, from any file; -1 once
+// it has gone.
+long BytesRead(pid_t pid);
+
 // How a program on a pseudo-terminal is started, beyond its path.
 struct PtyLaunch {
   std::vector<std::string> args;  // after the program name
