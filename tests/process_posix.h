@@ -46,7 +46,9 @@ std::string ProcessName(const std::string& program_name);
 // does, however that ends (a test that crashes or is killed included): the
 // parent's death sends it SIGKILL, which an emulator cannot pass on to its
 // program to be caught, and which ends them both. It holds across exec, and
-// a change of user clears it, so it comes after one.
+// a change of user clears it, so it comes after one. (Strictly it follows
+// the thread that forked: a program lives no longer than the thread of the
+// test that started it.)
 void DieWithParent(pid_t parent);
 
 // The bytes that a started process has read so far, from any file; -1 once
