@@ -13,12 +13,14 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/commentmeter_cases.h"
 #include "tests/process_posix.h"
+#include "tests/support/read_all.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
@@ -67,17 +69,16 @@ TEST_P(OpenFailureTest, ReportsTheCode) {
   EXPECT_EQ(dir.Exists(std::string(c.name) + ".cmt"), c.mirror_stays) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, OpenFailureTest,
-    testing::Values(
-        // A folder on the path is missing: the mirror cannot be created.
-        OpenFailure{"nowhere/prog", "Invalid filename", false},
-        // The source is a folder.
-        OpenFailure{"src", "File access denied", true},
-        // The mirror's name is taken by a folder.
-        OpenFailure{"mir", "File access denied", true},
-        // Missing source inside an existing folder.
-        OpenFailure{"folder/prog", "File not found", true}));
+INSTANTIATE_TEST_SUITE_P(Names, OpenFailureTest,
+                         testing::Values(
+                             // A folder on the path is missing: the mirror cannot be created.
+                             OpenFailure{"nowhere/prog", "Invalid filename", false},
+                             // The source is a folder.
+                             OpenFailure{"src", "File access denied", true},
+                             // The mirror's name is taken by a folder.
+                             OpenFailure{"mir", "File access denied", true},
+                             // Missing source inside an existing folder.
+                             OpenFailure{"folder/prog", "File not found", true}));
 
 TEST(CommentmeterTest, MirrorInAFolderThatRefusesNewFiles) {
   TempDir dir;
@@ -271,6 +272,20 @@ TEST(CommentmeterTest, FailedWriteMidScanKeepsTheWrittenBlocks) {
   EXPECT_EQ(dir.Read("p.cmt"), "{" + std::string(2047, 'c'));
 }
 
+// Whether some process holds a lock on the file at `path`.
+bool Locked(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  // "1: FLOCK  ADVISORY  WRITE 1234 00:2d:5678 0 EOF", the inode after the
+  // device.
+  std::istringstream locks(test_support::ReadAll("/proc/locks"));
+  std::string inode = ":" + std::to_string(info.st_ino) + " ";
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find(inode) != std::string::npos) return true;
+  }
+  return false;
+}
+
 TEST(CommentmeterTest, MirrorHeldByAnotherRunIsASharingViolation) {
   TempDir dir;
   mkfifo(dir.File("held.dpr").c_str(), 0644);
@@ -280,10 +295,10 @@ TEST(CommentmeterTest, MirrorHeldByAnotherRunIsASharingViolation) {
     Outcome outcome = e2e::Run(first);
     EXPECT_EQ(outcome.out, kPrompt + Report("      2", "      2", " 100.0"));
   });
-  for (int i = 0; i < 500 && !dir.Exists("held.cmt"); ++i) {
+  // It locks the mirror a moment after making it.
+  for (int i = 0; i < 1000 && !Locked(dir.File("held.cmt")); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ExpectFailure(Measure(dir, "held\r\n\r\n"), kPrompt, "EInOutError", "I/O error 32");
   // Without a reader (the first run gone wrong) a blocking open would wait
   // for ever; a non-blocking one fails instead, so retry up to a deadline.
@@ -312,8 +327,10 @@ TEST(CommentmeterTest, PipedOutputComesInBlocks) {
   int out[2];
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(pipe(out), 0);
+  pid_t test = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    e2e::DieWithParent(test);
     dup2(in[0], 0);
     dup2(out[1], 1);
     close(in[1]);
@@ -338,7 +355,8 @@ TEST(CommentmeterTest, PipedOutputComesInBlocks) {
   std::string received;
   char buffer[512];
   ssize_t n;
-  while ((n = read(out[0], buffer, sizeof(buffer))) > 0) received.append(buffer, static_cast<size_t>(n));
+  while ((n = read(out[0], buffer, sizeof(buffer))) > 0)
+    received.append(buffer, static_cast<size_t>(n));
   close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
