@@ -1,5 +1,5 @@
-// The extended type on x86: the x87 unit's own double-extended long double,
-// computed by the unit under the control word that start-up loads.
+// Chooses the extended type on x86: the x87 unit's own double-extended long
+// double, computed by the unit under the control word that start-up loads.
 #pragma once
 
 #include <cstdint>
