@@ -1,3 +1,5 @@
+#include "baseconvert/terminal_posix.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -32,8 +34,8 @@ volatile sig_atomic_t interrupt_signalled = 0;
 // course. SIGINT is the break key, SIGPIPE and SIGXFSZ are ignored, SIGKILL
 // cannot be caught; the real-time signals are added on top.
 constexpr int kEndingSignals[] = {
-    SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
-    SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+    SIGHUP,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -121,6 +123,10 @@ void OnContinue(int) {
 
 void OnInterrupt(int) { interrupt_signalled = 1; }
 
+}  // namespace
+
+namespace detail {
+
 // Twin of Handle in console/fault_signals_posix.cc: keep both in step.
 void Handle(int number, void (*handler)(int), int flags) {
   struct sigaction action {};
@@ -129,6 +135,12 @@ void Handle(int number, void (*handler)(int), int flags) {
   sigemptyset(&action.sa_mask);
   sigaction(number, &action, nullptr);
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::Handle;
 
 // A reader that has gone, or a file that has reached its size limit, makes
 // a write to standard output fail, as a full device does, instead of ending
