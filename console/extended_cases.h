@@ -12,7 +12,6 @@
 // with # is a comment.
 #pragma once
 
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +27,8 @@ namespace console::test_operands {
 
 inline std::string BitsText(ExtendedBits bits) {
   char text[24];
-  snprintf(text, sizeof(text), "%04X:%016" PRIX64, bits.sign_exponent, bits.significand);
+  snprintf(text, sizeof(text), "%04X:%016llX", bits.sign_exponent,
+           static_cast<unsigned long long>(bits.significand));
   return text;
 }
 

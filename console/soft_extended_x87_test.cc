@@ -21,7 +21,6 @@ namespace {
 
 using test_operands::Comparison;
 using test_operands::Format;
-using test_operands::Hardware;
 using test_operands::HardwareCompare;
 using test_operands::HardwareDivide;
 using test_operands::HardwareMultiply;
