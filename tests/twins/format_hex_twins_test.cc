@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "baseconvert/runtime_error_report.h"
 #include "console/number_format.h"
+#include "tests/twins/written_text.h"
 
 namespace {
 
@@ -37,25 +37,20 @@ const HexCase kHex[] = {
     {UINT64_MAX, 16, "FFFFFFFFFFFFFFFF"},
 };
 
-std::string Formatted(int (*format)(uint64_t, int, char*), const HexCase& c) {
-  constexpr char kUntouched = '#';
-  char buffer[24];
-  std::memset(buffer, kUntouched, sizeof(buffer));
-  int length = format(c.value, c.min_digits, buffer);
-  EXPECT_GT(length, 0);
-  EXPECT_LE(length, 16);
-  for (int i = length; i < static_cast<int>(sizeof(buffer)); ++i) EXPECT_EQ(buffer[i], kUntouched);
-  return std::string(buffer, static_cast<size_t>(length < 0 ? 0 : length));
-}
-
 class FormatHexTwinsTest : public ::testing::TestWithParam<HexCase> {};
 
 TEST_P(FormatHexTwinsTest, ConsoleLayer) {
-  EXPECT_EQ(Formatted(console::FormatHex, GetParam()), GetParam().text);
+  const HexCase& c = GetParam();
+  EXPECT_EQ(
+      twins::Written([&](char* out) { return console::FormatHex(c.value, c.min_digits, out); }, 16),
+      c.text);
 }
 
 TEST_P(FormatHexTwinsTest, Baseconvert) {
-  EXPECT_EQ(Formatted(baseconvert::FormatHex, GetParam()), GetParam().text);
+  const HexCase& c = GetParam();
+  EXPECT_EQ(twins::Written(
+                [&](char* out) { return baseconvert::FormatHex(c.value, c.min_digits, out); }, 16),
+            c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FormatHexTwinsTest, ::testing::ValuesIn(kHex));

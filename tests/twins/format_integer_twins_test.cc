@@ -5,11 +5,11 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "baseconvert/console_internal.h"
 #include "console/number_format.h"
+#include "tests/twins/written_text.h"
 
 namespace {
 
@@ -37,27 +37,18 @@ const IntegerCase kIntegers[] = {
     {INT_MIN, "-2147483648"},
 };
 
-// The text that `format` writes into a buffer that is longer than the
-// longest text, where what lies past the length must stay untouched.
-std::string Formatted(int (*format)(int32_t, char*), int32_t value) {
-  constexpr char kUntouched = '#';
-  char buffer[16];
-  std::memset(buffer, kUntouched, sizeof(buffer));
-  int length = format(value, buffer);
-  EXPECT_GT(length, 0);
-  EXPECT_LE(length, 11);
-  for (int i = length; i < static_cast<int>(sizeof(buffer)); ++i) EXPECT_EQ(buffer[i], kUntouched);
-  return std::string(buffer, static_cast<size_t>(length < 0 ? 0 : length));
-}
-
 class FormatIntegerTwinsTest : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(FormatIntegerTwinsTest, ConsoleLayer) {
-  EXPECT_EQ(Formatted(console::FormatInteger, GetParam().value), GetParam().text);
+  int32_t value = GetParam().value;
+  EXPECT_EQ(twins::Written([&](char* out) { return console::FormatInteger(value, out); }, 11),
+            GetParam().text);
 }
 
 TEST_P(FormatIntegerTwinsTest, Baseconvert) {
-  EXPECT_EQ(Formatted(baseconvert::FormatInteger, GetParam().value), GetParam().text);
+  int32_t value = GetParam().value;
+  EXPECT_EQ(twins::Written([&](char* out) { return baseconvert::FormatInteger(value, out); }, 11),
+            GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FormatIntegerTwinsTest, ::testing::ValuesIn(kIntegers));
