@@ -153,6 +153,28 @@ TEST(SoftExtendedX87Test, RoundingToIntegersMatchesTheUnit) {
   }
 }
 
+// Where no integer fits, the x87 rounding raises EInvalidOp itself, as the
+// class does, whatever the unit's masks: it converts nothing out of range.
+TEST(SoftExtendedX87Test, RoundingFailsWhereNoIntegerFits) {
+  const ExtendedBits kNoInteger[] = {
+      {0x8000000000000000ULL, 0x403F},  // 2^64
+      {0xFFFFFFFFFFFFFFFFULL, 0x4040},  // below 2^65
+      {0x8000000000000000ULL, 0x7FFF},  // infinity
+      {0xC000000000000000ULL, 0x7FFF},  // a quiet NaN
+      {0x8000000000000000ULL, 0xBFFF},  // -1
+  };
+  for (ExtendedBits value : kNoInteger) {
+    std::string failure;
+    asm volatile("fninit" ::: "memory");  // every exception masked
+    try {
+      RoundToUnsigned(test_operands::Hardware(value));
+    } catch (const Exception& e) {
+      failure = e.ClassName();
+    }
+    EXPECT_EQ(failure, "EInvalidOp") << Describe(value, value);
+  }
+}
+
 // The table of powers of ten that FormatReal scales by holds what the
 // compiler makes of the decimal constants.
 TEST(SoftExtendedX87Test, PowersOfTenAreTheCompilersRounding) {
