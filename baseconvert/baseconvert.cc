@@ -9,10 +9,9 @@
 
 namespace {
 
-// The answers to --help and --version. PACKAGE_NAME and PACKAGE_VERSION come
-// from the build, which takes them from the project's one version.
-constexpr char kHelp[] =
-    "Usage: baseconvert\n"
+// What --help and --version say of this program; the console adds the rest.
+constexpr baseconvert::AboutTexts kAbout = {
+    "baseconvert",
     "Converts one number from one base to another on a DOS-style text console.\n"
     "The dialogue is in Dutch:\n"
     "\n"
@@ -26,19 +25,12 @@ constexpr char kHelp[] =
     "                             the program is done, press Enter to go on\n"
     "\n"
     "Each character of the number counts as its code minus 48 (A is 17); a\n"
-    "result digit d is the character with code 48 + d (10 is :, 15 is ?).\n"
-    "\n"
-    "Options, only as the one argument (other arguments are ignored):\n"
-    "  --help       print this help and exit\n"
-    "  --version    print the version and exit\n"
-    "\n"
+    "result digit d is the character with code 48 + d (10 is :, 15 is ?).\n",
     "Exit status: 0 normal end; 101 standard output refused the text; 106 an\n"
     "answer for a base is no valid number; 200 a target base whose low 8 bits\n"
     "are 0; 201 a target base whose low 8 bits are 1, with a value other than\n"
-    "0; 255 Ctrl-C (Ctrl-Break).\n"
-    "\n"
-    "More: man baseconvert\n";
-constexpr char kVersion[] = "baseconvert (" PACKAGE_NAME ") " PACKAGE_VERSION "\n";
+    "0; 255 Ctrl-C (Ctrl-Break).\n",
+};
 
 }  // namespace
 
@@ -51,8 +43,8 @@ int main(int argc, char** argv) {
   // command line is ignored.
   if (argc == 2) {
     std::string_view argument = argv[1];
-    if (argument == "--help") baseconvert::AnswerAndEnd(kHelp);
-    if (argument == "--version") baseconvert::AnswerAndEnd(kVersion);
+    if (argument == "--help") baseconvert::AnswerAndEnd(baseconvert::HelpText(kAbout));
+    if (argument == "--version") baseconvert::AnswerAndEnd(baseconvert::VersionText(kAbout));
   }
   baseconvert::RunBaseConverter();
 }

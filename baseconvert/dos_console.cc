@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "baseconvert/code_location.h"
 #include "baseconvert/console_internal.h"
@@ -137,6 +138,50 @@ void WaitMilliseconds(uint16_t milliseconds) {
 }
 
 void EndProgram(int exit_code) { ExitSequence(exit_code, false, {}); }
+
+namespace {
+
+// What every program's --help says alike. PACKAGE_NAME, PACKAGE_VERSION and
+// PACKAGE_COPYRIGHT come from the build, which takes them from project() and
+// the licence.
+// Twin of the texts in console/program.cc: keep both in step.
+constexpr std::string_view kOptions =
+    "Options, only as the one argument (other arguments are ignored):\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n";
+// Where the manual is: installed on Linux, beside the programs in the
+// Windows package.
+#ifdef _WIN32
+constexpr std::string_view kManualBefore = "More: manual\\";
+constexpr std::string_view kManualAfter = ".txt\n";
+#else
+constexpr std::string_view kManualBefore = "More: man ";
+constexpr std::string_view kManualAfter = "\n";
+#endif
+constexpr std::string_view kVersionAfter =
+    " (" PACKAGE_NAME ") " PACKAGE_VERSION
+    "\n"
+    "Copyright (C) " PACKAGE_COPYRIGHT
+    "\n"
+    "License MIT <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+}  // namespace
+
+// Twin of console::HelpText in console/program.cc: keep both in step.
+std::string HelpText(const AboutTexts& about) {
+  std::string text = "Usage: ";
+  text.append(about.name).append(" [--help | --version]\n");
+  text.append(about.description).append("\n").append(kOptions).append("\n");
+  text.append(about.exit_status).append("\n");
+  text.append(kManualBefore).append(about.name).append(kManualAfter);
+  return text;
+}
+
+std::string VersionText(const AboutTexts& about) {
+  return std::string(about.name).append(kVersionAfter);
+}
 
 void AnswerAndEnd(std::string_view text) {
   // No report: it would go where the text was refused.

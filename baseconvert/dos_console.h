@@ -42,6 +42,21 @@ void WaitMilliseconds(uint16_t milliseconds);
 
 [[noreturn]] void EndProgram(int exit_code);
 
+// What the program says of itself when asked; HelpText and VersionText add
+// what every program says alike (the usage line, the options, where the
+// manual is, the version, copyright and licence lines). Each text is whole
+// lines, each ending in '\n'.
+// Twin of console::AboutTexts in console/program.h: keep both in step.
+struct AboutTexts {
+  std::string_view name;         // as the program is started, without ".exe"
+  std::string_view description;  // --help's lines between the usage line and the options
+  std::string_view exit_status;  // --help's lines after the options
+};
+
+// The whole answers to --help and to --version.
+std::string HelpText(const AboutTexts& about);
+std::string VersionText(const AboutTexts& about);
+
 // The answer to --help or --version: the text, each line ending in '\n', to
 // standard output with the system's own line ends, without taking over the
 // keyboard or the screen; then the end, with exit code 0, or 101 when

@@ -4,9 +4,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstdint>
-
 #include "baseconvert/signal_return.h"
+// SetKernelAction: the kernel's own sigaction, in this processor's form.
+#include BASECONVERT_KERNEL_ACTION_HEADER
 
 namespace baseconvert {
 namespace {
@@ -15,25 +15,12 @@ namespace {
 // starts above the ones it keeps.
 constexpr int kKernelFirstRealTime = 32;
 
-// The kernel's own form of sigaction, which the C library's wrapper would
-// refuse for these signals; the same on each processor built for.
-struct KernelAction {
-  void (*handler)(int);
-  unsigned long flags;
-  SignalReturn restorer;
-  uint64_t mask;
-};
-constexpr unsigned long kResetHand = 0x80000000;  // SA_RESETHAND
-constexpr unsigned long kRestorer = 0x04000000;   // SA_RESTORER
-
 }  // namespace
 
 void HandleReservedSignals(void (*handler)(int)) {
   SignalReturn restorer = SignalReturnPath();
-  unsigned long flags = kResetHand | (restorer != nullptr ? kRestorer : 0);
   for (int number = kKernelFirstRealTime; number < SIGRTMIN; ++number) {
-    KernelAction action{handler, flags, restorer, 0};
-    syscall(SYS_rt_sigaction, number, &action, nullptr, sizeof action.mask);
+    SetKernelAction(number, handler, restorer);
   }
 }
 

@@ -42,6 +42,9 @@ constexpr int kEndingSignals[] = {
 #ifdef SIGPWR
     SIGPWR,
 #endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
 };
 
 // Signals that stop the process: the terminal is given back before the stop

@@ -14,3 +14,17 @@ function(emulator_limit architecture pattern reason)
 endfunction()
 
 # One line per limit, grouped by architecture.
+
+# sparc64: qemu stops the whole program with its own report on the
+# division-by-zero trap instead of raising SIGFPE, as the kernel does.
+emulator_limit(sparc64 "Faults/FaultTest.EndsWithReportAndExitCodeOne/intdiv"
+               "qemu-sparc64 aborts on the division-by-zero trap")
+# sparc64: the EOF key and VMIN share one slot of the terminal's settings,
+# which qemu fills with the host's VMIN when it converts them: Ctrl-D then
+# ends no input.
+emulator_limit(sparc64 "TerminalReadTest.CtrlDAtTheStartOfALineIsTheEnd"
+               "qemu-sparc64 gives the EOF key the host's VMIN")
+emulator_limit(sparc64 "ConsoleTest.TypedLinesEndInCrLfAndCtrlDEndsTheInput"
+               "qemu-sparc64 gives the EOF key the host's VMIN")
+emulator_limit(sparc64 "CommentmeterTest.EndOfTerminalInputEndsTheWait"
+               "qemu-sparc64 gives the EOF key the host's VMIN")

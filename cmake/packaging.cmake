@@ -14,6 +14,35 @@ include(GNUInstallDirs)
 # PATH. CPack stages its packages through the same rules.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# CMake makes the folders on the way to a file with mkdir, which takes the
+# umask off that mode (0700 under umask 077). So the install makes each
+# folder it needs itself first, and sets its mode; a folder that is there
+# already keeps its own (/usr/local/share/man may be the staff group's).
+function(install_folders)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "COMPONENT")
+  if(arg_COMPONENT)
+    set(component COMPONENT ${arg_COMPONENT} EXCLUDE_FROM_ALL)
+  endif()
+  install(CODE "set(folders \"${arg_UNPARSED_ARGUMENTS}\")" CODE [[
+    foreach(folder IN LISTS folders)
+      if(NOT IS_ABSOLUTE "${folder}")
+        set(folder "${CMAKE_INSTALL_PREFIX}/${folder}")
+      endif()
+      string(REPLACE "/" ";" names "${folder}")
+      set(path "$ENV{DESTDIR}")
+      foreach(name IN LISTS names)
+        if(name STREQUAL "")
+          continue()
+        endif()
+        string(APPEND path "/${name}")
+        if(NOT IS_DIRECTORY "${path}")
+          file(MAKE_DIRECTORY "${path}")
+          file(CHMOD "${path}" DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+        endif()
+      endforeach()
+    endforeach()]] ${component})
+endfunction()
+install_folders(${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # llvm-strip 14 refuses a statically linked program (its .rela.plt keeps a
 # link to the symbol table that stripping removes); GNU strip does not. Set
@@ -45,8 +74,8 @@ foreach(program IN LISTS PROGRAMS)
   set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
   add_custom_command(OUTPUT ${page}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/man/${program}.1 > ${page}
-    DEPENDS ${PROJECT_SOURCE_DIR}/man/${program}.1
+    COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/man/${program}.1 > ${page}
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${program}.1
     VERBATIM)
   list(APPEND MAN_PAGES ${page})
 endforeach()
@@ -54,8 +83,90 @@ add_custom_target(man_pages ALL DEPENDS ${MAN_PAGES})
 install(FILES ${MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Debian wants the licence as "copyright" and a changelog beside the README.
-# The changelog takes its version from project(), the one place it is set.
-configure_file(${PROJECT_SOURCE_DIR}/docs/changelog.in ${CMAKE_BINARY_DIR}/debian-changelog @ONLY)
+# The changelog is made from the releases in CHANGELOG.md, newest first, one
+# entry of docs/changelog.in each; the newest is the version of project().
+function(debian_changelog markdown template output)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${markdown} ${template})
+  file(READ ${template} entry_template)
+  file(READ ${markdown} text)
+  # One list item a line; the list's own separator and brackets kept out.
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REPLACE "[" "<open>" text "${text}")
+  string(REPLACE "]" "<close>" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(in_release FALSE)
+  # A release's entry, once its lines are all read.
+  macro(end_release)
+    if(in_release)
+      string(REGEX REPLACE "\n$" "" release_changes "${release_changes}")
+      string(CONFIGURE "${entry_template}" entry @ONLY)
+      string(APPEND entries "${separator}${entry}")
+      set(separator "\n")
+    endif()
+  endmacro()
+  set(entries "")
+  set(separator "")
+  set(first_version "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ")
+      end_release()
+      set(in_release FALSE)
+      if(line MATCHES "^## ([0-9][0-9A-Za-z.+~-]*) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+        set(release_version ${CMAKE_MATCH_1})
+        rfc2822_day(${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4} release_date)
+        set(release_changes "")
+        set(in_release TRUE)
+        if(first_version STREQUAL "")
+          set(first_version ${release_version})
+        endif()
+      elseif(NOT line STREQUAL "## Unreleased")
+        message(FATAL_ERROR "${markdown}: a release heading is '## VERSION (YYYY-MM-DD)', not '${line}'")
+      endif()
+    elseif(in_release AND NOT line STREQUAL "")
+      string(LENGTH "${line}" length)
+      if(length GREATER 78)
+        message(FATAL_ERROR "${markdown}: a release's line is at most 78 characters: '${line}'")
+      endif()
+      string(REGEX REPLACE "^- " "* " line "${line}")
+      string(APPEND release_changes "  ${line}\n")
+    endif()
+  endforeach()
+  end_release()
+  if(NOT first_version STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "${markdown}: the newest release is '${first_version}', "
+      "project() says ${PROJECT_VERSION}")
+  endif()
+  string(REPLACE "<semicolon>" ";" entries "${entries}")
+  string(REPLACE "<open>" "[" entries "${entries}")
+  string(REPLACE "<close>" "]" entries "${entries}")
+  # Written only when changed, so that the package's changelog is not made
+  # anew at each configure.
+  file(WRITE ${output}.new "${entries}")
+  configure_file(${output}.new ${output} COPYONLY)
+endfunction()
+# The day YEAR-MONTH-DAY at midnight, as a Debian changelog gives it.
+function(rfc2822_day year month day out)
+  math(EXPR month "${month}")
+  math(EXPR day "${day}")
+  set(shift 0 3 2 5 0 3 5 1 4 6 2 4)
+  math(EXPR index "${month} - 1")
+  list(GET shift ${index} shift)
+  set(y ${year})
+  if(month LESS 3)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${shift} + ${day}) % 7")
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET weekdays ${weekday} weekday)
+  list(GET months ${index} month_name)
+  if(day LESS 10)
+    set(day 0${day})
+  endif()
+  set(${out} "${weekday}, ${day} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+endfunction()
+debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/docs/changelog.in
+  ${CMAKE_BINARY_DIR}/debian-changelog)
 set(CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${CHANGELOG}
   COMMAND gzip -9nc ${CMAKE_BINARY_DIR}/debian-changelog > ${CHANGELOG}
@@ -78,6 +189,7 @@ foreach(program IN LISTS PROGRAMS)
   file(APPEND ${LINTIAN_OVERRIDES}
     "${PROJECT_NAME}: statically-linked-binary [usr/bin/${program}]\n")
 endforeach()
+install_folders(${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT debian)
 install(FILES ${LINTIAN_OVERRIDES} DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
   RENAME ${PROJECT_NAME} COMPONENT debian EXCLUDE_FROM_ALL)
 
@@ -100,7 +212,47 @@ else()
     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${DEB_ARCHITECTURE})
+# The .tar.gz, and its top folder, named by the processor as the .deb is.
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-Linux-${DEB_ARCHITECTURE})
+
+# The programs are linked statically: the .deb names the source packages
+# whose libraries are built into them (Built-Using), at the versions this
+# build linked. They are found from the libraries the compiler links, by
+# the Debian packages that hold those files: glibc and gcc-12 natively,
+# cross-toolchain-base and gcc-12-cross for a cross compiler.
+set(BUILT_USING)
+foreach(library libc.a libstdc++.a libgcc.a libgcc_eh.a)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}
+    OUTPUT_VARIABLE library_path OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT IS_ABSOLUTE "${library_path}" OR NOT EXISTS "${library_path}")
+    continue()
+  endif()
+  cmake_path(NORMAL_PATH library_path)
+  file(REAL_PATH "${library_path}" library_real)
+  # dpkg knows a file by the path its package gave, which may run through a
+  # link (/lib into /usr/lib): both are asked.
+  execute_process(COMMAND dpkg-query --search ${library_path} ${library_real}
+    OUTPUT_VARIABLE owners ERROR_QUIET)
+  # "package:architecture: path", or "package: path".
+  if(NOT owners MATCHES "^([^ ,]+): ")
+    continue()
+  endif()
+  set(owner ${CMAKE_MATCH_1})
+  execute_process(COMMAND dpkg-query --show "--showformat=\${source:Package} (= \${source:Version})" ${owner}
+    OUTPUT_VARIABLE source ERROR_QUIET)
+  if(source MATCHES "^[a-z0-9][a-z0-9.+-]+ \\(= [^)]+\\)$")
+    list(APPEND BUILT_USING "${source}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES BUILT_USING)
+list(SORT BUILT_USING)
+list(JOIN BUILT_USING ", " BUILT_USING)
+# CPack has no variable for this field: it goes in as a line of its own
+# after the section's.
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+if(BUILT_USING)
+  string(APPEND CPACK_DEBIAN_PACKAGE_SECTION "\nBuilt-Using: ${BUILT_USING}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The long description; CPack puts the project description above it as the
@@ -115,6 +267,9 @@ The texts of the programs are Dutch. They take no arguments but --help
 and --version and never write to standard error. MIT licence.")
 # Read by cpack for each package: the time stamps and the .deb's own files.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/packaging_cpack.cmake)
+# ... and once the package's tree is staged: folder modes, install manifests.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/packaging_staged.cmake)
 set(CPACK_CONSOLEPROGRAMS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_CONSOLEPROGRAMS_BINARY_DIR ${PROJECT_BINARY_DIR})
+set(CPACK_CONSOLEPROGRAMS_FOLDER_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 include(CPack)

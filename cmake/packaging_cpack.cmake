@@ -27,3 +27,17 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     "${CPACK_INSTALL_CMAKE_PROJECTS}"
     "${CPACK_CONSOLEPROGRAMS_BINARY_DIR};${CPACK_PACKAGE_NAME};debian;/")
 endif()
+
+# The build's install manifests as the last install from the build left
+# them; packaging_staged.cmake puts them back after the staging install.
+set(CPACK_CONSOLEPROGRAMS_MANIFESTS install_manifest.txt install_manifest_debian.txt)
+set(CPACK_CONSOLEPROGRAMS_KEPT_MANIFESTS
+  ${CPACK_CONSOLEPROGRAMS_BINARY_DIR}/CMakeFiles/install-manifests-before-cpack)
+file(REMOVE_RECURSE ${CPACK_CONSOLEPROGRAMS_KEPT_MANIFESTS})
+file(MAKE_DIRECTORY ${CPACK_CONSOLEPROGRAMS_KEPT_MANIFESTS})
+foreach(manifest IN LISTS CPACK_CONSOLEPROGRAMS_MANIFESTS)
+  if(EXISTS ${CPACK_CONSOLEPROGRAMS_BINARY_DIR}/${manifest})
+    file(COPY_FILE ${CPACK_CONSOLEPROGRAMS_BINARY_DIR}/${manifest}
+      ${CPACK_CONSOLEPROGRAMS_KEPT_MANIFESTS}/${manifest})
+  endif()
+endforeach()

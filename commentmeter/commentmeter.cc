@@ -71,10 +71,9 @@ void Main() {
   CheckIO();
 }
 
-// The answers to --help and --version. PACKAGE_NAME and PACKAGE_VERSION come
-// from the build, which takes them from the project's one version.
-constexpr char kHelp[] =
-    "Usage: commentmeter\n"
+// What --help and --version say of this program; the layer adds the rest.
+constexpr console::AboutTexts kAbout = {
+    "commentmeter",
     "Measures the comment share of a source file and writes a mirror file that\n"
     "keeps only its comments. The dialogue is in Dutch:\n"
     "\n"
@@ -86,22 +85,14 @@ constexpr char kHelp[] =
     "  N% commentaar                       N% comment\n"
     "      Then it waits for Enter.\n"
     "\n"
-    "Blanks and line ends are not counted. Piped answers need CR LF line ends.\n"
-    "\n"
-    "Options, only as the one argument (other arguments are ignored):\n"
-    "  --help       print this help and exit\n"
-    "  --version    print the version and exit\n"
-    "\n"
+    "Blanks and line ends are not counted. Piped answers need CR LF line ends.\n",
     "Exit status: 0 normal end; 1 a check failed (the failure report is on\n"
-    "standard output). Ctrl-C ends it at once, with no report.\n"
-    "\n"
-    "More: man commentmeter\n";
-constexpr char kVersion[] = "commentmeter (" PACKAGE_NAME ") " PACKAGE_VERSION "\n";
+    "standard output). Ctrl-C ends it at once, with no report.\n",
+};
 
 }  // namespace
 }  // namespace commentmeter
 
 int main(int argc, char** argv) {
-  return console::RunProgram(commentmeter::Main, argc, argv,
-                             {commentmeter::kHelp, commentmeter::kVersion});
+  return console::RunProgram(commentmeter::Main, argc, argv, commentmeter::kAbout);
 }

@@ -15,6 +15,9 @@ struct FaultContext {
   uintptr_t stack_pointer;  // at the fault
   bool write;               // memory faults: the access was a write
   uintptr_t data_address;   // memory faults: the address accessed
+  // Where the processor signals an integer division by zero otherwise than
+  // as SIGFPE with FPE_INTDIV: through a run-time helper or a trap.
+  bool integer_divide_by_zero = false;
 };
 
 FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context);

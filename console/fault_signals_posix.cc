@@ -37,6 +37,9 @@ uint32_t FloatExceptionCode(int si_code) {
     case FPE_FLTUND: return kFloatUnderflow;
     case FPE_FLTRES: return kFloatInexactResult;
     case FPE_FLTSUB: return kArrayBoundsExceeded;
+    // Only PA-RISC's kernel reports a conditional trap: its integer
+    // division traps so on a zero divisor.
+    case FPE_CONDTRAP: return kIntegerDivideByZero;
     default: return kFloatInvalidOperation;
   }
 }
@@ -59,6 +62,10 @@ SystemException Describe(int signal_number, const siginfo_t* info, const ucontex
     fault.write = false;
   }
   exception.address = fault.instruction;
+  if (fault.integer_divide_by_zero) {
+    exception.code = kIntegerDivideByZero;
+    return exception;
+  }
   uintptr_t data = fault.data_address;
   switch (signal_number) {
     case SIGFPE:

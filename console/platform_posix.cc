@@ -172,7 +172,10 @@ FileType GetFileType(Handle handle) {
   struct stat info;
   if (fstat(handle, &info) != 0) return FileType::kUnknown;
   if (S_ISCHR(info.st_mode)) return FileType::kCharDevice;
-  if (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+  // A block device is a disk, as Windows has a disk or volume opened as a
+  // file: read and written as a file is, as other Unix tools do.
+  if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode) ||
+      S_ISSOCK(info.st_mode)) {
     return FileType::kDiskOrPipe;
   }
   return FileType::kUnknown;

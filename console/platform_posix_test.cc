@@ -1,6 +1,9 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -75,6 +78,23 @@ TEST(CreateFileFromTest, AnOriginThatCannotBeLookedAtLeavesTheFileAlone) {
   }
 }
 
+// A descriptor of a block device (O_PATH: enough for fstat), or -1.
+int OpenBlockDevice(const std::string& spare_name) {
+  if (DIR* dev = opendir("/dev")) {
+    while (const struct dirent* entry = readdir(dev)) {
+      std::string path = std::string("/dev/") + entry->d_name;
+      struct stat info;
+      if (lstat(path.c_str(), &info) == 0 && S_ISBLK(info.st_mode)) {
+        closedir(dev);
+        return open(path.c_str(), O_PATH | O_CLOEXEC);
+      }
+    }
+    closedir(dev);
+  }
+  if (mknod(spare_name.c_str(), S_IFBLK | 0600, makedev(7, 0)) != 0) return -1;
+  return open(spare_name.c_str(), O_PATH | O_CLOEXEC);
+}
+
 TEST(GetFileTypeTest, CharacterDevicesDisksPipesAndTheRest) {
   int null_device = open("/dev/null", O_RDWR | O_CLOEXEC);
   EXPECT_EQ(GetFileType(null_device), FileType::kCharDevice);
@@ -98,6 +118,15 @@ TEST(GetFileTypeTest, CharacterDevicesDisksPipesAndTheRest) {
   EXPECT_EQ(GetFileType(sockets[0]), FileType::kDiskOrPipe);
   close(sockets[0]);
   close(sockets[1]);
+
+  // A block device of the machine, looked at without opening the device
+  // itself, which needs no right to it; made in a temporary folder when
+  // /dev shows none (a container), which root may do.
+  test_support::TempDir nodes;
+  int block_device = OpenBlockDevice(nodes.File("block"));
+  ASSERT_NE(block_device, -1) << "no block device in /dev, and none could be made";
+  EXPECT_EQ(GetFileType(block_device), FileType::kDiskOrPipe);
+  close(block_device);
 
   int directory = open("/tmp", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   EXPECT_EQ(GetFileType(directory), FileType::kUnknown);

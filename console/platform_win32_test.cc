@@ -128,16 +128,38 @@ std::vector<std::pair<std::string, ACCESS_MASK>> Allowed(const std::string& path
   return allowed;
 }
 
+// The account this process runs as, as a string SID.
+std::string UserSid() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return "";
+  alignas(TOKEN_USER) char buffer[256];
+  DWORD size = 0;
+  std::string text;
+  char* sid = nullptr;
+  if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) &&
+      ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid)) {
+    text = sid;
+    LocalFree(sid);
+  }
+  ::CloseHandle(token);
+  return text;
+}
+
 // A new mirror may be read by nobody who may not read its source: it gets
 // the source's own list, none of its folder's, less the right to run it.
 // (Under Wine the lists stand for the host's mode bits, which cannot tell
-// that right apart for the owner; the host's test looks at the modes.)
+// that right apart for the owner; the host's test looks at the modes.) The
+// source's one account is the user by name: Wine gives the generic "owner
+// rights" account no mode bits, and a source of mode 000 could then be
+// looked at by root alone.
 TEST(Win32PlatformTest, ANewMirrorGetsNoRightItsOriginLacks) {
   TempDir dir;
   dir.Write("s.dpr", "source");
+  const std::string user = UserSid();
+  ASSERT_FALSE(user.empty());
   PSECURITY_DESCRIPTOR owner_only = nullptr;
   ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(
-      "D:P(A;;FA;;;OW)", SDDL_REVISION_1, &owner_only, nullptr));
+      ("D:P(A;;FA;;;" + user + ")").c_str(), SDDL_REVISION_1, &owner_only, nullptr));
   ASSERT_TRUE(SetFileSecurityA(dir.File("s.dpr").c_str(), DACL_SECURITY_INFORMATION, owner_only));
   LocalFree(owner_only);
   auto source_rights = Allowed(dir.File("s.dpr"));

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "console/checks.h"
 #include "console/failure_report.h"
@@ -69,11 +71,49 @@ void StartUp() {
   std::set_terminate([] { std::abort(); });
 }
 
-// The answer that WriteAnswer writes; set before it runs.
-std::string_view answer;
+// What every program's --help says alike. PACKAGE_NAME, PACKAGE_VERSION and
+// PACKAGE_COPYRIGHT come from the build, which takes them from project() and
+// the licence.
+// Twin of the texts in baseconvert/dos_console.cc: keep both in step.
+constexpr std::string_view kOptions =
+    "Options, only as the one argument (other arguments are ignored):\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n";
+// Where the manual is: installed on Linux, beside the programs in the
+// Windows package.
+#ifdef _WIN32
+constexpr std::string_view kManualBefore = "More: manual\\";
+constexpr std::string_view kManualAfter = ".txt\n";
+#else
+constexpr std::string_view kManualBefore = "More: man ";
+constexpr std::string_view kManualAfter = "\n";
+#endif
+constexpr std::string_view kVersionAfter =
+    " (" PACKAGE_NAME ") " PACKAGE_VERSION
+    "\n"
+    "Copyright (C) " PACKAGE_COPYRIGHT
+    "\n"
+    "License MIT <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// Whether the one argument is exactly `option`.
+bool Asks(int argc, const char* const* argv, std::string_view option) {
+  return argc == 2 && argv[1] == option;
+}
+
+// The command line and the texts that WriteAnswer answers; set before it runs.
+struct {
+  int argc;
+  const char* const* argv;
+  const AboutTexts* about;
+} asked;
+
+// Composed here, inside the top-level handler, so that memory running out
+// gets the failure report.
 void WriteAnswer() {
   TextChannel& output = StandardOutput();
+  std::string answer = AnswerFor(asked.argc, asked.argv, *asked.about);
   std::string_view rest = answer;
   for (size_t end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
     WriteText(output, rest.substr(0, end));
@@ -87,17 +127,30 @@ void WriteAnswer() {
 
 }  // namespace
 
-std::string_view AnswerFor(int argc, const char* const* argv, const AboutTexts& about) {
-  if (argc != 2) return {};
-  std::string_view argument = argv[1];
-  if (argument == "--help") return about.help;
-  if (argument == "--version") return about.version;
+// Twin of baseconvert::HelpText in baseconvert/dos_console.cc: keep both in step.
+std::string HelpText(const AboutTexts& about) {
+  std::string text = "Usage: ";
+  text.append(about.name).append(" [--help | --version]\n");
+  text.append(about.description).append("\n").append(kOptions).append("\n");
+  text.append(about.exit_status).append("\n");
+  text.append(kManualBefore).append(about.name).append(kManualAfter);
+  return text;
+}
+
+std::string VersionText(const AboutTexts& about) {
+  return std::string(about.name).append(kVersionAfter);
+}
+
+std::string AnswerFor(int argc, const char* const* argv, const AboutTexts& about) {
+  if (Asks(argc, argv, "--help")) return HelpText(about);
+  if (Asks(argc, argv, "--version")) return VersionText(about);
   return {};
 }
 
 int RunProgram(void (*main_routine)(), int argc, const char* const* argv, const AboutTexts& about) {
-  answer = AnswerFor(argc, argv, about);
-  RunProgram(answer.empty() ? main_routine : WriteAnswer);
+  asked = {argc, argv, &about};
+  bool answers = Asks(argc, argv, "--help") || Asks(argc, argv, "--version");
+  RunProgram(answers ? WriteAnswer : main_routine);
 }
 
 int RunProgram(void (*main_routine)()) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace console {
@@ -18,16 +19,24 @@ namespace console {
 // when the routine returns, 1 after a failure report.
 [[noreturn]] int RunProgram(void (*main_routine)());
 
-// What a program prints when asked: its own texts, each line ending in '\n'.
+// What a program says of itself when asked; the layer adds what every
+// program says alike (the usage line, the options, where the manual is,
+// the version, copyright and licence lines). Each text is whole lines,
+// each ending in '\n'.
 struct AboutTexts {
-  std::string_view help;
-  std::string_view version;
+  std::string_view name;         // as the program is started, without ".exe"
+  std::string_view description;  // --help's lines between the usage line and the options
+  std::string_view exit_status;  // --help's lines after the options
 };
+
+// The whole answers to --help and to --version.
+std::string HelpText(const AboutTexts& about);
+std::string VersionText(const AboutTexts& about);
 
 // The text that answers the command line: the help or the version when the
 // one argument is exactly --help or --version; empty for any other command
 // line, which the program ignores.
-std::string_view AnswerFor(int argc, const char* const* argv, const AboutTexts& about);
+std::string AnswerFor(int argc, const char* const* argv, const AboutTexts& about);
 
 // RunProgram, except that a command line with an answer writes that answer
 // to standard output, with the system's own line ends, in place of the main

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -9,13 +10,15 @@ namespace console {
 namespace {
 
 TEST(AnswerForTest, OnlyTheOneArgumentHelpOrVersion) {
-  const AboutTexts about{"the help\n", "the version\n"};
+  const AboutTexts about{"program", "What it does.\n", "Exit status: 0.\n"};
+  const std::string help = HelpText(about);
+  const std::string version = VersionText(about);
   struct Case {
     std::vector<const char*> args;  // after the program name
     std::string_view answer;
   } cases[] = {
-      {{"--help"}, about.help},
-      {{"--version"}, about.version},
+      {{"--help"}, help},
+      {{"--version"}, version},
       {{}, ""},
       {{"--help", "--version"}, ""},
       {{"--version", "extra"}, ""},

@@ -34,10 +34,9 @@ void Main() {
   WaitForEnter();
 }
 
-// The answers to --help and --version. PACKAGE_NAME and PACKAGE_VERSION come
-// from the build, which takes them from the project's one version.
-constexpr char kHelp[] =
-    "Usage: numbertables\n"
+// What --help and --version say of this program; the layer adds the rest.
+constexpr console::AboutTexts kAbout = {
+    "numbertables",
     "Prints three fixed number tables, each after a heading in Dutch and each\n"
     "followed by a wait for Enter:\n"
     "\n"
@@ -51,22 +50,14 @@ constexpr char kHelp[] =
     "      n and its number of Collatz steps\n"
     "\n"
     "Each wait reads one line and discards it; at the end of standard input it\n"
-    "returns at once. Piped lines need CR LF line ends.\n"
-    "\n"
-    "Options, only as the one argument (other arguments are ignored):\n"
-    "  --help       print this help and exit\n"
-    "  --version    print the version and exit\n"
-    "\n"
+    "returns at once. Piped lines need CR LF line ends.\n",
     "Exit status: 0 normal end; 1 a read or write failed (the failure report is\n"
-    "on standard output). Ctrl-C ends it at once, with no report.\n"
-    "\n"
-    "More: man numbertables\n";
-constexpr char kVersion[] = "numbertables (" PACKAGE_NAME ") " PACKAGE_VERSION "\n";
+    "on standard output). Ctrl-C ends it at once, with no report.\n",
+};
 
 }  // namespace
 }  // namespace numbertables
 
 int main(int argc, char** argv) {
-  return console::RunProgram(numbertables::Main, argc, argv,
-                             {numbertables::kHelp, numbertables::kVersion});
+  return console::RunProgram(numbertables::Main, argc, argv, numbertables::kAbout);
 }

@@ -27,10 +27,9 @@ void Main() {
   }
 }
 
-// The answers to --help and --version. PACKAGE_NAME and PACKAGE_VERSION come
-// from the build, which takes them from the project's one version.
-constexpr char kHelp[] =
-    "Usage: primefactors\n"
+// What --help and --version say of this program; the layer adds the rest.
+constexpr console::AboutTexts kAbout = {
+    "primefactors",
     "Prints the prime factors of each integer typed at it, until 0 or the end\n"
     "of standard input. The prompt is in Dutch:\n"
     "\n"
@@ -38,23 +37,15 @@ constexpr char kHelp[] =
     "\n"
     "A number is decimal with an optional sign, or $ and hexadecimal digits,\n"
     "from -2147483648 to 2147483647; a negative one is passed over. Piped lines\n"
-    "need CR LF line ends.\n"
-    "\n"
-    "Options, only as the one argument (other arguments are ignored):\n"
-    "  --help       print this help and exit\n"
-    "  --version    print the version and exit\n"
-    "\n"
+    "need CR LF line ends.\n",
     "Exit status: 0 after 0 or the end of input; 1 a check failed, such as a\n"
     "word that is no number (the failure report is on standard output).\n"
-    "Ctrl-C ends it at once, with no report.\n"
-    "\n"
-    "More: man primefactors\n";
-constexpr char kVersion[] = "primefactors (" PACKAGE_NAME ") " PACKAGE_VERSION "\n";
+    "Ctrl-C ends it at once, with no report.\n",
+};
 
 }  // namespace
 }  // namespace primefactors
 
 int main(int argc, char** argv) {
-  return console::RunProgram(primefactors::Main, argc, argv,
-                             {primefactors::kHelp, primefactors::kVersion});
+  return console::RunProgram(primefactors::Main, argc, argv, primefactors::kAbout);
 }

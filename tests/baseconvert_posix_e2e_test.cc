@@ -303,9 +303,16 @@ TEST_F(BaseconvertTerminalTest, SignalsGiveTheTerminalBack) {
 // Every signal whose default action ends the process; SIGKILL alone cannot
 // be caught. (SIGINT is the break key; SIGPIPE and SIGXFSZ are ignored.)
 TEST_F(BaseconvertTerminalTest, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
-  std::vector<int> numbers = {SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                              SIGUSR1, SIGUSR2,   SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
-                              SIGIO,   SIGSTKFLT, SIGPWR,  SIGSYS};
+  std::vector<int> numbers = {SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                              SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+                              SIGIO,   SIGPWR,  SIGSYS};
+  // Not on every processor.
+#ifdef SIGSTKFLT
+  numbers.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGEMT
+  numbers.push_back(SIGEMT);
+#endif
   // From 32: the two below SIGRTMIN are the C library's, but another process
   // may still send them.
   for (int number = 32; number <= SIGRTMAX; ++number) {

@@ -33,13 +33,33 @@ inline const Program kPrograms[] = {
 };
 
 // The help as a reader should get it, kept beside the other expected output.
+// Its last line names the manual: the Windows package holds it as a text
+// file beside the programs.
 inline std::string Help(const Program& program) {
-  return e2e::WithSystemLineEnds(e2e::DataFile(std::string(program.name) + "_help.txt"));
+  std::string name = program.name;
+  std::string help = e2e::DataFile(name + "_help.txt");
+#ifdef _WIN32
+  std::string installed = "More: man " + name + "\n";
+  if (help.ends_with(installed)) {
+    help.replace(help.size() - installed.size(), installed.size(),
+                 "More: manual\\" + name + ".txt\n");
+  }
+#endif
+  return e2e::WithSystemLineEnds(help);
 }
 
+// The first line as the manual page quotes it, then the copyright line of
+// the licence and the licence's terms, as GNU tools give them.
 inline std::string Version(const Program& program) {
-  return e2e::WithSystemLineEnds(std::string(program.name) + " (consoleprograms) " PACKAGE_VERSION
-                                                             "\n");
+  return e2e::WithSystemLineEnds(
+      std::string(program.name) +
+      " (consoleprograms) " PACKAGE_VERSION
+      "\n"
+      "Copyright (C) " PACKAGE_COPYRIGHT
+      "\n"
+      "License MIT <https://opensource.org/licenses/MIT>.\n"
+      "This is free software: you are free to change and redistribute it.\n"
+      "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 // A run in a fresh folder holding the source that commentmeter's dialogue

@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/commentmeter_cases.h"
 #include "tests/process_posix.h"
@@ -85,10 +87,22 @@ TEST(CommentmeterTest, MirrorInAFolderThatRefusesNewFiles) {
   EXPECT_FALSE(std::filesystem::exists("/sys/commentmeter-test.cmt"));
 }
 
-// The outcome of a run as the user nobody, when the tests run as root.
+// The outcome of a run as the user nobody, when the tests run as root. That
+// user may not reach the build's own program (a checkout under /root, or
+// in a folder from mktemp -d, is open to its owner alone), so it runs a
+// copy in a folder open to all.
 Outcome MeasureUnprivileged(const TempDir& dir, const std::string& input) {
+  TempDir reachable;
+  chmod(reachable.path().c_str(), 0755);
+  const std::string copy = reachable.File(e2e::ProgramFile("commentmeter"));
+  std::filesystem::copy_file(e2e::ProgramPath("commentmeter"), copy);
+  chmod(copy.c_str(), 0755);
+  Launch launch = InFolder(dir, input);
+  std::vector<std::string> command = e2e::CopyCommand(copy);
+  launch.program = command.front();
+  launch.args.assign(command.begin() + 1, command.end());
   std::string result = RunUnprivileged([&] {
-    Outcome outcome = e2e::Run(InFolder(dir, input));
+    Outcome outcome = e2e::Run(launch);
     return std::to_string(outcome.exit_code) + "\n" + outcome.err + "\n" + outcome.out;
   });
   Outcome outcome;

@@ -33,6 +33,10 @@ struct UnreachableFault {
 inline constexpr UnreachableFault kUnreachableFaults[] = {
     // An integer division by zero gives 0, without a trap.
     {"arm64", "intdiv"},
+    // Nor does it trap on POWER or RISC-V: 10 / 0 gives some number there.
+    {"ppc", "intdiv"},
+    {"ppc64", "intdiv"},
+    {"riscv64", "intdiv"},
 };
 
 inline bool Reachable(std::string_view processor, std::string_view fault) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary DESTDIR under umask 000 and checks that
-# exactly the programs (stripped), their manual pages, the README with the
-# documents it links to and the licence land there, in folders of mode 0755;
-# runs each installed program once and renders each installed manual page;
-# then checks both packages and the README's way to uninstall.
+# Installs the build into a temporary DESTDIR under umask 000 and under umask
+# 077 and checks that exactly the programs (stripped), their manual pages,
+# the README with the documents it links to and the licence land there, in
+# folders of mode 0755; runs each installed program once and renders each
+# installed manual page; then checks both packages, made under either umask,
+# and the README's way to uninstall, also after cpack.
 # Usage: tests/install_e2e.sh BUILD_DIR SOURCE_DIR [EMULATOR...]
 # (a foreign build's programs start under the emulator named)
 set -euo pipefail
@@ -15,9 +16,12 @@ trap 'rm -rf "$root"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# A umask that would leave every new folder writable for all.
-(umask 000 && DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null)
-prefix="$root/usr"
+# Under umask 000 every new folder would be writable for all, under 077
+# closed to all but its owner. The first install is the one run below.
+for mask in 000 077; do
+  (umask "$mask" && DESTDIR="$root/$mask" cmake --install "$build" --prefix /usr >/dev/null)
+done
+prefix="$root/000/usr"
 
 # What is installed, and nothing more: no fault_trigger, no test or bench
 # programs, and no lintian override, which belongs to the .deb alone.
@@ -64,7 +68,9 @@ check_tree() {
   wrong="$(unstripped "$folder")"
   [[ -z "$wrong" ]] || fail "$name: not stripped: $wrong"
 }
-check_tree install "$prefix" "$installed"
+for mask in 000 077; do
+  check_tree "install under umask $mask" "$root/$mask/usr" "$installed"
+done
 
 # Every relative link of the installed documents leads to an installed file,
 # and one to a heading (#name) to a heading of that file.
@@ -137,7 +143,9 @@ commentmeter missing\r\n 1
 baseconvert 10\r\n5\r\n256\r\n 200
 CASES
 
-# Each installed manual page renders at 80 columns without a warning.
+# Each installed manual page renders at 80 columns without a warning, as
+# the page of the version of project().
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 for page in "$prefix"/share/man/man1/*.1.gz; do
   name="$(basename "$page")"
   if command -v man >/dev/null; then
@@ -147,28 +155,53 @@ for page in "$prefix"/share/man/man1/*.1.gz; do
   fi
   [[ -z "$warnings" ]] || fail "$name: $warnings"
   grep -q 'EXIT STATUS' "$out" || fail "$name: rendered page has no EXIT STATUS"
+  grep -q "consoleprograms $version " "$out" || fail "$name: rendered page is not of version $version"
 done
 
-# Both packages, made under umask 000: the tree installed under /usr, the
-# .deb with the lintian override besides.
-packages="$root/packages"
-if (umask 000 && cd "$build" && cpack -B "$packages" >"$root/cpack.log" 2>&1); then
-  mkdir "$root/deb" "$root/tgz"
-  dpkg-deb --fsys-tarfile "$packages"/consoleprograms_*.deb | tar -x -p -C "$root/deb"
-  tar -x -p -z -f "$packages"/consoleprograms-*.tar.gz -C "$root/tgz"
-  check_tree .deb "$root/deb/usr" \
+# Both packages, made under umask MASK: the tree installed under /usr, the
+# .deb with the lintian override besides, the .tar.gz named by the .deb's
+# processor. The .deb names the source packages built into the programs.
+check_packages() {
+  local mask="$1" packages="$root/packages-$1" unpacked="$root/unpacked-$1" built_using
+  if ! (umask "$mask" && cd "$build" && cpack -B "$packages" >"$root/cpack.log" 2>&1); then
+    fail "cpack under umask $mask: $(cat "$root/cpack.log")"
+    return
+  fi
+  mkdir "$unpacked" "$unpacked/deb" "$unpacked/tgz"
+  local deb=("$packages"/consoleprograms_*.deb) version architecture
+  version="$(dpkg-deb -f "$deb" Version)"
+  architecture="$(dpkg-deb -f "$deb" Architecture)"
+  [[ "$(basename "$deb")" == "consoleprograms_${version}_$architecture.deb" ]] ||
+    fail ".deb named $(basename "$deb")"
+  local tgz="$packages/consoleprograms-$version-Linux-$architecture.tar.gz"
+  dpkg-deb --fsys-tarfile "$deb" | tar -x -p -C "$unpacked/deb"
+  check_tree ".deb under umask $mask" "$unpacked/deb/usr" \
     "$(LC_ALL=C sort <<<"$installed"$'\n'"share/lintian/overrides/consoleprograms")"
-  check_tree .tar.gz "$(echo "$root"/tgz/*/usr)" "$installed"
-else
-  fail "cpack: $(cat "$root/cpack.log")"
-fi
+  if [[ -f "$tgz" ]]; then
+    tar -x -p -z -f "$tgz" -C "$unpacked/tgz"
+    check_tree ".tar.gz under umask $mask" \
+      "$unpacked/tgz/consoleprograms-$version-Linux-$architecture/usr" "$installed"
+  else
+    fail ".tar.gz not named by its processor: $(cd "$packages" && ls ./*.tar.gz)"
+  fi
+  local changelog="$unpacked/deb/usr/share/doc/consoleprograms/changelog.gz"
+  [[ "$(zcat "$changelog" | head -1)" == "consoleprograms ($version) unstable; urgency=medium" ]] ||
+    fail ".deb: changelog begins $(zcat "$changelog" | head -1)"
+  built_using="$(dpkg-deb -f "$deb" Built-Using)"
+  grep -qxE '[a-z0-9][a-z0-9.+-]+ \(= [^)]+\)(, [a-z0-9][a-z0-9.+-]+ \(= [^)]+\))+' \
+    <<<"$built_using" || fail ".deb: Built-Using '$built_using'"
+}
 
 # An install by --prefix alone, as the README's, into a folder with blanks;
-# then the README's way to remove it: every file it lists, then the
-# documents' two folders, and nothing is left.
+# packages made before it and after it, which install into folders of their
+# own through the same rules; then the README's way to remove it: every file
+# that the build's manifest lists, then the documents' two folders, and
+# nothing is left.
+check_packages 000
 removed="$root/a prefix with blanks"
 (umask 000 && cmake --install "$build" --prefix "$removed" >/dev/null)
 check_tree "install --prefix" "$removed" "$installed"
+check_packages 077
 xargs -d '\n' rm <"$build/install_manifest.txt"
 rmdir "$removed/share/doc/consoleprograms/docs" "$removed/share/doc/consoleprograms" ||
   fail "the documents' folders are not left empty"

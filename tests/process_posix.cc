@@ -127,7 +127,8 @@ std::string WithoutEmulatorNote(std::string err) {
 
 bool SignalReachesProgram(int signal_number) {
   if (std::string_view(PROGRAM_EMULATOR).empty()) return true;
-  return signal_number < SIGRTMAX - 1;
+  constexpr int kHostSignals = 64;
+  return signal_number < kHostSignals - 1;
 }
 
 std::string ProcessName(const std::string& program_name) {

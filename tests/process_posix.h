@@ -34,8 +34,9 @@ void ExecCopy(const std::string& path, const std::vector<std::string>& args,
 // emulator adds when the program ends by a signal.
 std::string WithoutEmulatorNote(std::string err);
 // Whether a signal sent to a started built program reaches it: qemu-user
-// keeps the two highest real-time signals for itself, and ends at once when
-// another process sends one of them.
+// carries the program's signals on the host's 64, keeps the two highest for
+// itself, and ends at once when another process sends one of them; a
+// processor with more signals (MIPS has 128) loses those above.
 bool SignalReachesProgram(int signal_number);
 // The name that a started built program shows in /proc/PID/stat: under an
 // emulator the emulator's.

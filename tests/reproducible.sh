@@ -2,7 +2,7 @@
 # Builds the last commit twice, the programs alone and both packages, in
 # folders of different names and depths, and checks that the programs, the
 # .deb and the .tar.gz are the same byte for byte and that every time stamp
-# in them is the commit's. One copy is a clone, the other an export without
+# in them is the commit's; the same for the Windows build and its .zip. One copy is a clone, the other an export without
 # .git (as a tarball from `git archive` is), so both ways to the commit's time
 # are taken.
 # Usage: tests/reproducible.sh [SOURCE_DIR]   (default: this clone)
@@ -31,18 +31,23 @@ git_in archive "$commit" | tar -x -C "$two"
 # The build folder inside the source folder in one, beside it in the other.
 build() {
   local source="$1" binary="$2"
-  cmake -S "$source" -B "$binary" -DBUILD_TESTING=OFF >"$binary.log" 2>&1 &&
+  shift 2
+  cmake -S "$source" -B "$binary" -DBUILD_TESTING=OFF "$@" >"$binary.log" 2>&1 &&
     cmake --build "$binary" -j4 >>"$binary.log" 2>&1 &&
     (cd "$binary" && cpack >>"$binary.log" 2>&1) || {
     cat "$binary.log"
     return 1
   }
 }
-mkdir -p "$work/second/build-programs"
+mkdir -p "$work/second/build-programs" "$work/second/build-windows"
 build "$one" "$one/build" &
 first=$!
 built=0
 build "$two" "$work/second/build-programs" || built=1
+wait "$first" || built=1
+build "$one" "$one/build-windows" --toolchain "$one/cmake/mingw-w64-x86_64.cmake" &
+first=$!
+build "$two" "$work/second/build-windows" --toolchain "$two/cmake/mingw-w64-x86_64.cmake" || built=1
 wait "$first" || built=1
 ((built == 0)) || { echo "reproducible: a build failed"; exit 1; }
 
@@ -51,6 +56,8 @@ products="bin/baseconvert bin/commentmeter bin/numbertables bin/primefactors $pa
 for product in $products; do
   cmp "$one/build/$product" "$work/second/build-programs/$product" || fail "$product differs"
 done
+zip="$(cd "$one/build-windows" && ls consoleprograms-*-windows-*.zip)"
+cmp "$one/build-windows/$zip" "$work/second/build-windows/$zip" || fail "$zip differs"
 
 # Given no build type, the build is optimised.
 unoptimised="$(grep -c '"command":' "$one/build/compile_commands.json")"
@@ -65,9 +72,11 @@ tar -xzf "$one/build/"consoleprograms-*.tar.gz -C "$unpacked/tgz"
 dpkg-deb --fsys-tarfile "$one/build/"consoleprograms_*.deb | tar -x -C "$unpacked/deb"
 stamps="$(find "$unpacked/tgz"/*/* "$unpacked/deb"/* -printf '%T@\n' | sed 's/\..*//' | sort -u)"
 [[ "$stamps" == "$epoch" ]] || fail "time stamps $stamps, not the commit's $epoch"
+# The .zip's own check holds its times to the commit's, among the rest.
+python3 "$source_dir/tests/win32/check_package.py" "$one/build-windows" || fail "the .zip"
 
 if ((failures > 0)); then
   echo "reproducible: $failures failed"
   exit 1
 fi
-echo "reproducible: two builds of $commit give the same programs and packages"
+echo "reproducible: two builds of $commit give the same programs and packages, Linux's and Windows'"

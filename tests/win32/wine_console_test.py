@@ -68,14 +68,20 @@ def Shown(raw):
 class WineConsole:
     """One program under wine on a pseudo-terminal of its own."""
 
-    def __init__(self, program, cwd, input_path=None):
+    def __init__(self, program, cwd, input_path=None, command=None):
+        """`program` alone, or with `command` the Command Prompt's line in
+        which %s stands for the program, found on the Windows PATH."""
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             if input_path is not None:
                 os.dup2(os.open(input_path, os.O_RDONLY), 0)
             os.chdir(cwd)
             path = os.path.join(BIN, program + ".exe")
-            os.execvp("wine", ["wine", path])
+            if command is None:
+                os.execvp("wine", ["wine", path])
+            # By name: a quoted path would reach cmd as \"...\".
+            os.environ["WINEPATH"] = "Z:" + BIN.replace("/", "\\")
+            os.execvp("wine", ["wine", "cmd", "/c", command % program])
         self.output = b""
         self.typed = False
 
@@ -283,6 +289,21 @@ class ConsoleTest(unittest.TestCase):
         self.assertEqual(run.Wait(), 0)
         self.assertEqual(sorted(os.listdir(self.dir)), [name + ".cmt", name + ".dpr", "keys.txt"])
 
+    # A name piped in while the console's code page is UTF-8 (65001), with
+    # a byte that is no UTF-8: it names no file, so not even the mirror is
+    # made, and the report gives the system's error for it.
+    def testPipedByteInvalidInTheCodePage(self):
+        keys = os.path.join(self.dir, "keys.txt")
+        with open(keys, "wb") as file:
+            file.write(b"caf\xff\r\n\r\n")
+        run = WineConsole("commentmeter", self.dir, command="chcp 65001 >nul & %s < keys.txt")
+        run.ReadToEnd(30.0)
+        shown = "".join(Screen(run.output))
+        self.assertRegex(shown, r"Exception EInOutError in module commentmeter\.exe "
+                         r"at [0-9A-F]{8}\.I/O error 1113\.$")
+        self.assertEqual(run.Wait(), 1)
+        self.assertEqual(os.listdir(self.dir), ["keys.txt"])
+
 
 class BaseconvertConsoleTest(unittest.TestCase):
     FIRST = "geef het grondtal : "
@@ -325,6 +346,47 @@ class BaseconvertConsoleTest(unittest.TestCase):
         self.run.Type("\x03")
         self.assertEqual(self.run.ReadUntil("^C\r\n"), self.FIRST + "12^C\r\n")
         self.assertEqual(self.run.Wait(), 255)
+
+
+class BaseconvertCodePageTest(unittest.TestCase):
+    """baseconvert takes the console's keys in the PC's code page, 437,
+    whatever code page the console had, and gives that back at its end."""
+
+    FIRST = BaseconvertConsoleTest.FIRST
+    SECOND = BaseconvertConsoleTest.SECOND
+    THIRD = BaseconvertConsoleTest.THIRD
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    # An é typed as a digit is code 130 in code page 437, so it counts
+    # 130 - 48 = 82; in the console's own code page 1252 it would be 233.
+    def testTypedLetterAtTheNumberPrompt(self):
+        run = WineConsole("baseconvert", self.dir, command="chcp 1252 >nul & %s")
+        run.ReadUntil(self.FIRST, 30.0)
+        run.Type("10\r")
+        run.ReadUntil(self.SECOND)
+        run.Type("\u00e9".encode("utf-8").decode("latin-1") + "\r")
+        run.ReadUntil(self.THIRD)
+        run.Type("10\r")
+        shown = run.ReadUntil("gaan\r\n").encode("latin-1").decode("utf-8")
+        self.assertIn(self.SECOND + "\u00e9\r\n", shown)
+        self.assertIn("\u00e9 in het 10-tallig stelsel is 82 in het 10-tallig\r\n", shown)
+        run.Type("\r")
+        self.assertEqual(run.Wait(), 0)
+
+    # The console's code page after the program is the one it had before.
+    # (A Ctrl-C would end the Command Prompt's line as well.)
+    def testTheCodePageIsGivenBack(self):
+        run = WineConsole("baseconvert", self.dir, command="chcp 1252 >nul & %s & chcp")
+        run.ReadUntil(self.FIRST, 30.0)
+        run.Type("10\r1\r10\r\r")
+        shown = run.ReadToEnd(30.0)
+        self.assertTrue(shown.endswith("gaan\r\n\r\nActive code page: 1252\r\n"), shown)
+        self.assertEqual(run.Wait(), 0)
 
 
 class PipedKeysTest(unittest.TestCase):

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "console/fault_context.h"
+
+namespace platform {
+namespace {
+
+// A handler's third argument is the kernel's signal frame, struct
+// sigcontext, where a ucontext_t stands elsewhere.
+class Frame {
+ public:
+  Frame(uintptr_t instruction, uintptr_t stack_pointer) {
+    struct sigcontext frame {};
+    frame.sigc_regs.tpc = instruction;
+    frame.sigc_regs.tnpc = instruction + 4;
+    frame.sigc_regs.u_regs[14] = stack_pointer;
+    std::memcpy(storage_, &frame, sizeof frame);
+  }
+  const ucontext_t& context() const { return *reinterpret_cast<const ucontext_t*>(storage_); }
+
+ private:
+  alignas(ucontext_t) alignas(
+      struct sigcontext) unsigned char storage_[sizeof(ucontext_t) + sizeof(struct sigcontext)];
+};
+
+// The kernel keeps no record of a write: the instruction tells it.
+struct InstructionCase {
+  std::string name;
+  uint32_t instruction;
+  bool write;
+};
+
+class FaultContextTest : public testing::TestWithParam<InstructionCase> {};
+
+TEST_P(FaultContextTest, TellsAStoreFromTheInstruction) {
+  const InstructionCase& c = GetParam();
+  alignas(8) uint32_t code[2] = {c.instruction, 0};
+  // The stack pointer is biased 2047 bytes below the stack.
+  Frame frame(reinterpret_cast<uintptr_t>(code), 0x7000 - 2047);
+  siginfo_t info{};
+  info.si_signo = SIGSEGV;
+  info.si_addr = reinterpret_cast<void*>(16);
+  FaultContext fault = ReadFaultContext(info, frame.context());
+  EXPECT_EQ(fault.write, c.write);
+  EXPECT_EQ(fault.instruction, reinterpret_cast<uintptr_t>(code));
+  EXPECT_EQ(fault.data_address, 16u);
+  EXPECT_EQ(fault.stack_pointer, 0x7000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Instructions, FaultContextTest,
+                         testing::Values(InstructionCase{"ldsw", 0xD0404000, false},
+                                         InstructionCase{"st", 0xC4204000, true},
+                                         InstructionCase{"ldx", 0xC4586008, false},
+                                         InstructionCase{"stx", 0xC4706008, true},
+                                         InstructionCase{"ldub", 0xC4084000, false},
+                                         InstructionCase{"stb", 0xC4284000, true},
+                                         InstructionCase{"sth_indexed", 0xC4304003, true},
+                                         InstructionCase{"std_float", 0xC53E2008, true},
+                                         InstructionCase{"ldd_float", 0xC11A2010, false},
+                                         InstructionCase{"ldstub", 0xC4684000, true},
+                                         InstructionCase{"swap", 0xC4784000, true},
+                                         InstructionCase{"casx", 0xC7F05002, true},
+                                         InstructionCase{"prefetch", 0xC1684000, false},
+                                         InstructionCase{"add", 0x86004002, false}),
+                         [](const testing::TestParamInfo<InstructionCase>& param_info) {
+                           return param_info.param.name;
+                         });
+
+// A fault on fetching the instruction itself does not read it.
+TEST(FaultContextTest, FetchFaultIsARead) {
+  Frame frame(0x1000, 0x7000 - 2047);
+  siginfo_t info{};
+  info.si_signo = SIGSEGV;
+  info.si_addr = reinterpret_cast<void*>(0x1000);
+  FaultContext fault = ReadFaultContext(info, frame.context());
+  EXPECT_FALSE(fault.write);
+  EXPECT_EQ(fault.instruction, 0x1000u);
+}
+
+}  // namespace
+}  // namespace platform
