@@ -93,6 +93,20 @@ struct Launch {
   // stack at a fixed place, so that the limit leaves the same room on every
   // run (Linux).
   size_t stack_limit = 0;
+  // How `program` is started: by the path as given, which may be relative
+  // to `cwd` or a symbolic link, the name that the program is then started
+  // by; or, when set, from a descriptor open on the file, by no name at all
+  // (Linux: fexecve).
+  bool from_descriptor = false;
+  // Whether `program` is a copy of a built program or a link to one,
+  // wherever it lies: it starts as the build's own do, under the emulator in
+  // a cross build.
+  bool built_copy = false;
+  // Signals that the program finds ignored when it starts, as a shell's
+  // background job or nohup leaves them (Linux).
+  std::vector<int> ignored_signals = {};
+  // When set: an empty environment (Linux).
+  bool empty_environment = false;
 };
 
 // A program started and not yet waited for. Standard input given as text is
@@ -110,6 +124,16 @@ class Running {
   // Whether the program, after it started, sleeps in a blocking call, such
   // as its first read of standard input, within a few seconds (Linux).
   bool WaitUntilBlocked();
+  // Reads standard output until `text` has come, or up to the time limit;
+  // returns all that has come so far, which Finish() returns as well
+  // (Linux).
+  std::string ReadUntil(std::string_view text);
+  // Writes `text` to standard input after all that went before; the input
+  // ends with Finish() (Linux).
+  void Write(std::string_view text);
+  // The bytes that the program has written to standard output and that wait
+  // in the pipe, unread (Linux).
+  int PendingOutput() const;
   // Waits for the end (stopping the program after the time limit) and
   // returns what it wrote and its exit code.
   Outcome Finish();
