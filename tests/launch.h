@@ -2,9 +2,10 @@
 // same on Linux (tests/process_posix.cc) and on Windows
 // (tests/process_win32.cc). What only Linux can do beyond this, the
 // pseudo-terminal and the emulator of a cross build, is in
-// tests/process_posix.h. A launch that asks for what the system cannot
-// give (a closed stream, a reader that stops part way, a stack limit on
-// Windows) fails the test.
+// tests/process_posix.h, and a shell's part in job control in
+// tests/job_shell_posix.h. A launch that asks for what the system cannot
+// give (a closed stream, a reader that stops part way, a stack limit, an
+// ignored signal or a start from a descriptor on Windows) fails the test.
 #pragma once
 
 #include <cstddef>

@@ -22,9 +22,9 @@ std::vector<std::string> ProgramCommand(const std::string& path);
 // The same as a shell command line, each word quoted.
 std::string ShellCommand(const std::string& path);
 // In a process just forked, its standard streams in place: starts the
-// program as `launch` says, as Running does (the launch's streams and time
-// limit aside); returns never. For a helper that must set up the process
-// itself first, such as a job of a shell.
+// program as `launch` says, as Running does, but for the streams and the
+// time limit, which are the caller's; returns never. For a helper that
+// sets up the process itself first, such as a shell for its job.
 [[noreturn]] void StartProgram(const Launch& launch);
 // What a built program wrote to standard error, without the line that the
 // emulator adds when the program ends by a signal.
