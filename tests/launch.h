@@ -123,7 +123,8 @@ class Running {
   // The system's number of the process.
   int pid() const;
   // Whether the program, after it started, sleeps in a blocking call, such
-  // as its first read of standard input, within a few seconds (Linux).
+  // as its first read of standard input, within a few seconds (Linux; a
+  // program, not a script, whose interpreter the kernel puts before it).
   bool WaitUntilBlocked();
   // Reads standard output until `text` has come, or up to the time limit;
   // returns all that has come so far, which Finish() returns as well
