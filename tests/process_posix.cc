@@ -506,8 +506,8 @@ int PtySession::Wait(int timeout_ms) {
     }
   }
   reaped_ = true;
-  cpu_ms_ = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L +
-            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000L;
+  cpu_ms_ = int64_t{usage.ru_utime.tv_sec + usage.ru_stime.tv_sec} * 1000 +
+            int64_t{usage.ru_utime.tv_usec + usage.ru_stime.tv_usec} / 1000;
   while (ReadSome(50)) {
   }
   char buffer[4096];
