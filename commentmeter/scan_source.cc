@@ -436,14 +436,20 @@ struct BlockScan {
 void ScanBlock(const char* block, size_t first, size_t last, State state, BlockScan& scan) {
   Classes classes;
   ClassifyBlock<kMembers, kViewKeeps>(block, classes);
-  uint64_t before_first[kBlockWords];
-  uint64_t before_last[kBlockWords];
-  PlacesBefore(first, before_first);
-  PlacesBefore(last, before_last);
+  // The places of the run: in the common case, the whole block.
+  uint64_t run[kBlockWords] = {~uint64_t{0}, ~uint64_t{0}};
+  if (first != 0 || last != kBlockSize) [[unlikely]] {
+    uint64_t before_first[kBlockWords];
+    uint64_t before_last[kBlockWords];
+    PlacesBefore(first, before_first);
+    PlacesBefore(last, before_last);
+    for (size_t word = 0; word < kBlockWords; ++word)
+      run[word] = before_last[word] & ~before_first[word];
+  }
   uint64_t as_is[kBlockWords];
   uint64_t dropped[kBlockWords];
   for (size_t word = 0; word < kBlockWords; ++word) {
-    uint64_t valid = before_last[word] & ~before_first[word];
+    uint64_t valid = run[word];
     uint64_t of[kAllClasses];
     uint64_t members = 0;
 #pragma GCC unroll 8
