@@ -574,12 +574,12 @@ void Scan(console::TextChannel& source, console::TextChannel& mirror, ScanState&
     if (cell.write) Mirror(mirror, cell.mirror);
     state.comment = CheckedAdd(state.comment, cell.comment);
     state.other = CheckedAdd(state.other, cell.other);
-    bool at_end;
-    do {
-      at_end = console::AtEnd(source);
+    for (;;) {
+      bool at_end = console::AtEnd(source);
       CheckIO();
       if (at_end) return;
-    } while (ScanRun(source, mirror, state));
+      if (!ScanRun(source, mirror, state)) break;
+    }
   }
 }
 

@@ -84,9 +84,9 @@ TEST_F(ScanSourcePosixTest, AMirrorThatFailsPartWayKeepsTheBlocksWritten) {
   }
 }
 
-// The same with the failing byte at every place of its source block, the
-// block's last byte included: each "{'}" ahead leaves one byte fewer in the
-// mirror than it takes from the source.
+// The same with the failing byte at most places of its source block, its
+// first and its last among them: each "{'}" ahead leaves one byte fewer in
+// the mirror than it takes from the source.
 TEST_F(ScanSourcePosixTest, AMirrorFailsAtEveryPlaceOfASourceBlock) {
   for (size_t lead = 0; lead < 128; ++lead) {
     SCOPED_TRACE(testing::Message() << lead << " drops ahead");
