@@ -1,3 +1,5 @@
+#include "console/platform_posix.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,8 +13,7 @@
 #include <string>
 
 #include "console/platform.h"
-#include "console/platform_posix.h"
-#include "tests/support/pty_pair.h"
+#include "tests/support/pty_pair_posix.h"
 #include "tests/support/read_all.h"
 #include "tests/support/temp_dir.h"
 

@@ -20,7 +20,7 @@
 #include "tests/commentmeter_cases.h"
 #include "tests/process_posix.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/unprivileged.h"
+#include "tests/support/unprivileged_posix.h"
 
 namespace e2e::commentmeter {
 namespace {
@@ -67,17 +67,16 @@ TEST_P(OpenFailureTest, ReportsTheCode) {
   EXPECT_EQ(dir.Exists(std::string(c.name) + ".cmt"), c.mirror_stays) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, OpenFailureTest,
-    testing::Values(
-        // A folder on the path is missing: the mirror cannot be created.
-        OpenFailure{"nowhere/prog", "Invalid filename", false},
-        // The source is a folder.
-        OpenFailure{"src", "File access denied", true},
-        // The mirror's name is taken by a folder.
-        OpenFailure{"mir", "File access denied", true},
-        // Missing source inside an existing folder.
-        OpenFailure{"folder/prog", "File not found", true}));
+INSTANTIATE_TEST_SUITE_P(Names, OpenFailureTest,
+                         testing::Values(
+                             // A folder on the path is missing: the mirror cannot be created.
+                             OpenFailure{"nowhere/prog", "Invalid filename", false},
+                             // The source is a folder.
+                             OpenFailure{"src", "File access denied", true},
+                             // The mirror's name is taken by a folder.
+                             OpenFailure{"mir", "File access denied", true},
+                             // Missing source inside an existing folder.
+                             OpenFailure{"folder/prog", "File not found", true}));
 
 TEST(CommentmeterTest, MirrorInAFolderThatRefusesNewFiles) {
   TempDir dir;
@@ -338,7 +337,8 @@ TEST(CommentmeterTest, PipedOutputComesInBlocks) {
   std::string received;
   char buffer[512];
   ssize_t n;
-  while ((n = read(out[0], buffer, sizeof(buffer))) > 0) received.append(buffer, static_cast<size_t>(n));
+  while ((n = read(out[0], buffer, sizeof(buffer))) > 0)
+    received.append(buffer, static_cast<size_t>(n));
   close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);

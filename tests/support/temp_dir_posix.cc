@@ -1,5 +1,3 @@
-#include "tests/support/temp_dir.h"
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <stdexcept>
 
 #include "tests/support/read_all.h"
+#include "tests/support/temp_dir.h"
 
 namespace test_support {
 
