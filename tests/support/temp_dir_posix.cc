@@ -1,3 +1,5 @@
+#include "tests/support/temp_dir.h"
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 #include <stdexcept>
 
 #include "tests/support/read_all.h"
-#include "tests/support/temp_dir.h"
 
 namespace test_support {
 
