@@ -25,8 +25,9 @@
 #   KERNEL_ACTION  baseconvert/<>: the kernel's own sigaction, in the common
 #                  layout or the processor's own (MIPS; RISC-V and PA-RISC
 #                  without a return path; SPARC with it as an argument)
-#   SCAN_PATH      the comment scan's vector path: sse2 where every processor
-#                  of the kind has it, swar (64-bit words) elsewhere
+#   SCAN_PATH      the comment scan's classes of a block: from SSE2 (sse2)
+#                  where every processor of the kind has it, from 64-bit
+#                  words (words) elsewhere
 #
 # The Linux files (fault contexts, signal returns, kernel actions) are not
 # built on Windows, whose rows name them all the same.
@@ -50,18 +51,18 @@ endfunction()
 set(PROCESSOR "")
 #         PROCESSOR CMAKE_SYSTEM_PROCESSOR   EXTENDED FAULT_CONTEXT FAULT_DECODER SIGNAL_RETURN KERNEL_ACTION                    SCAN_PATH
 processor(x86_64  "^(x86_64|AMD64|amd64)$"  x87      x86           -             x86_64        kernel_action.h                  sse2)
-processor(i386    "^(i[3-6]86|x86)$"        x87      x86           -             i386          kernel_action.h                  swar)
-processor(arm64   "^(aarch64|arm64|ARM64)$" soft     arm64         arm64         arm64         kernel_action.h                  swar)
-processor(s390x   "^s390x$"                 soft     s390x         s390x         s390x         kernel_action.h                  swar)
-processor(arm     "^arm"                    soft     arm           arm           arm           kernel_action.h                  swar)
-processor(mips64  "^mips64"                 soft     mips          mips          mips          kernel_action_mips.h             swar)
-processor(mips    "^mips"                   soft     mips          mips          mips          kernel_action_mips.h             swar)
-processor(ppc64   "^(ppc64|powerpc64)"      soft     ppc64         power         ppc64         kernel_action.h                  swar)
-processor(ppc     "^(ppc|powerpc)$"         soft     ppc           power         ppc           kernel_action.h                  swar)
-processor(riscv64 "^riscv64$"               soft     riscv64       riscv64       riscv64       kernel_action_without_restorer.h swar)
-processor(hppa    "^(parisc|hppa)"          soft     hppa          hppa          hppa          kernel_action_without_restorer.h swar)
-processor(m68k    "^m68k$"                  soft     m68k          m68k          m68k          kernel_action.h                  swar)
-processor(sparc64 "^sparc64$"               soft     sparc64       sparc64       sparc64       kernel_action_sparc64.h          swar)
+processor(i386    "^(i[3-6]86|x86)$"        x87      x86           -             i386          kernel_action.h                  words)
+processor(arm64   "^(aarch64|arm64|ARM64)$" soft     arm64         arm64         arm64         kernel_action.h                  words)
+processor(s390x   "^s390x$"                 soft     s390x         s390x         s390x         kernel_action.h                  words)
+processor(arm     "^arm"                    soft     arm           arm           arm           kernel_action.h                  words)
+processor(mips64  "^mips64"                 soft     mips          mips          mips          kernel_action_mips.h             words)
+processor(mips    "^mips"                   soft     mips          mips          mips          kernel_action_mips.h             words)
+processor(ppc64   "^(ppc64|powerpc64)"      soft     ppc64         power         ppc64         kernel_action.h                  words)
+processor(ppc     "^(ppc|powerpc)$"         soft     ppc           power         ppc           kernel_action.h                  words)
+processor(riscv64 "^riscv64$"               soft     riscv64       riscv64       riscv64       kernel_action_without_restorer.h words)
+processor(hppa    "^(parisc|hppa)"          soft     hppa          hppa          hppa          kernel_action_without_restorer.h words)
+processor(m68k    "^m68k$"                  soft     m68k          m68k          m68k          kernel_action.h                  words)
+processor(sparc64 "^sparc64$"               soft     sparc64       sparc64       sparc64       kernel_action_sparc64.h          words)
 if(NOT PROCESSOR)
   message(FATAL_ERROR "No build for the processor ${CMAKE_SYSTEM_PROCESSOR}")
 endif()
