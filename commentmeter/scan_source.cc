@@ -8,11 +8,8 @@
 #include <span>
 #include <utility>
 
+#include "commentmeter/scan_classify.h"
 #include "console/checks.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace commentmeter {
 
@@ -111,251 +108,444 @@ inline const Cell& Step(const Cell*& row, char c) {
   return cell;
 }
 
-// One byte of a run through the state table. Its mirror byte is stored in
-// any case and kept only when the cell writes: the store stays within the
-// room, as at most one byte is kept per byte.
-inline void RunStep(const Cell*& row, char c, char*& out, uint32_t& comment, uint32_t& other) {
-  const Cell& cell = Step(row, c);
-  *out = cell.mirror;
-  out += cell.write;
-  comment += cell.comment;
-  other += cell.other;
-}
+// The scan of a whole block at once. The bytes fall into a few classes, each
+// a set of byte values that the state table treats alike in every state.
+// Each class becomes a bit mask of the block; a walk over the masks finds the
+// state before each byte, and the counts, the dropped bytes and the mirror's
+// runs follow from masks again. The classes and everything the block scan
+// does with them are read from the state table here, at compile time.
 
-#if defined(__SSE2__)
-// RunStep for a byte that ends a stretch: what follows waits for the state
-// after it in any case, so the state is moved on without a branch (a cell
-// that keeps the state names its own row).
-inline void StopStep(const Cell*& row, char c, char*& out, uint32_t& comment, uint32_t& other) {
-  const Cell& cell = row[static_cast<unsigned char>(c)];
-  row = &kStateTable[cell.next_row];
-  *out = cell.mirror;
-  out += cell.write;
-  comment += cell.comment;
-  other += cell.other;
-}
+// What a cell does with its byte, with the mirror byte told only as the byte
+// itself or another one.
+struct Behaviour {
+  bool write;
+  bool self;
+  char mirror;
+  uint8_t comment;
+  uint8_t other;
+  uint16_t next_row;
+  constexpr bool operator==(const Behaviour&) const = default;
+};
 
-constexpr std::array<uint8_t, 256> MakeBitCounts() {
-  std::array<uint8_t, 256> counts{};
-  for (int i = 0; i < 256; ++i)
-    counts[static_cast<size_t>(i)] = static_cast<uint8_t>(std::popcount(static_cast<unsigned>(i)));
-  return counts;
-}
-// A table rather than std::popcount, which is a library call on processors
-// that are not known to count bits themselves.
-constexpr std::array<uint8_t, 256> kBitCounts = MakeBitCounts();
-
-inline uint32_t BitCount16(uint32_t bits) {
-  return kBitCounts[bits & 0xFF] + kBitCounts[bits >> 8];
-}
-
-// The walk below copies and counts stretches of bytes at once, and takes
-// only the bytes that end a stretch through the state table. What it does
-// with a byte inside a stretch is fixed: a layout byte is copied and counted
-// nowhere, any other byte counts once, in a comment as comment and copied,
-// elsewhere as other and mirrored by a blank; the state stays. Code and
-// strings share one set of stops, as the walk tells only a comment from the
-// rest. The layout bytes and the stops are found in the state table itself,
-// so the walk follows the table wherever it changes.
-
-// A byte that code copies as it is, counts nowhere and that keeps the state.
-constexpr bool IsLayout(unsigned c) {
-  const Cell& cell = kStateTable[Row(kCode) + c];
-  return cell.write && cell.mirror == static_cast<char>(c) && cell.comment == 0 &&
-         cell.other == 0 && !cell.changes;
-}
-
-// What the walk does with byte `c` inside a stretch in `state`.
-constexpr Cell StretchCell(State state, unsigned c) {
-  char byte = static_cast<char>(c);
-  if (IsLayout(c)) return {byte, true, 0, 0, false, Row(state)};
-  if (state == kComment) return {byte, true, 1, 0, false, Row(state)};
-  return {' ', true, 0, 1, false, Row(state)};
-}
-
-constexpr bool EndsStretch(State state, unsigned c) {
+constexpr Behaviour BehaviourOf(State state, unsigned c) {
   const Cell& cell = kStateTable[Row(state) + c];
-  const Cell stretch = StretchCell(state, c);
-  return cell.mirror != stretch.mirror || cell.write != stretch.write ||
-         cell.comment != stretch.comment || cell.other != stretch.other ||
-         cell.changes != stretch.changes || cell.next_row != stretch.next_row;
+  bool self = cell.write && cell.mirror == static_cast<char>(c);
+  return {cell.write,   self,       self || !cell.write ? '\0' : cell.mirror,
+          cell.comment, cell.other, cell.next_row};
 }
 
-constexpr bool EndsCommentStretch(unsigned c) { return EndsStretch(kComment, c); }
-// In any state but a comment.
-constexpr bool EndsCodeStretch(unsigned c) {
-  for (State state = kCode; state < kStateCount; state = static_cast<State>(state + 1)) {
-    if (state != kComment && EndsStretch(state, c)) return true;
-  }
-  return false;
-}
-
-// Every byte value for which `kIn` holds, in ascending order.
-template <bool (*kIn)(unsigned)>
-constexpr auto BytesWhere() {
-  constexpr size_t count = [] {
-    size_t found = 0;
-    for (unsigned c = 0; c < kRowLength; ++c) {
-      if (kIn(c)) ++found;
-    }
-    return found;
-  }();
-  std::array<char, count> bytes{};
-  size_t next = 0;
-  for (unsigned c = 0; c < kRowLength; ++c) {
-    if (kIn(c)) bytes[next++] = static_cast<char>(c);
-  }
-  return bytes;
-}
-
-constexpr auto kLayoutBytes = BytesWhere<IsLayout>();
-constexpr auto kCodeStops = BytesWhere<EndsCodeStretch>();
-constexpr auto kCommentStops = BytesWhere<EndsCommentStretch>();
-
-constexpr bool NoStopIsLayout() {
-  for (unsigned c = 0; c < kRowLength; ++c) {
-    if (IsLayout(c) && (EndsCodeStretch(c) || EndsCommentStretch(c))) return false;
+constexpr bool SameColumn(unsigned a, unsigned b) {
+  for (int state = 0; state < kStateCount; ++state) {
+    if (BehaviourOf(static_cast<State>(state), a) != BehaviourOf(static_cast<State>(state), b))
+      return false;
   }
   return true;
 }
-// The walk counts every byte that is not layout, its stops included, and
-// then takes the stops off, as they count themselves through the table.
-static_assert(NoStopIsLayout(), "a layout byte that ends a stretch would be counted wrongly");
 
-// The places in `bytes` that hold one of the values of `kSet`, as a mask.
-template <const auto& kSet, size_t... kIndex>
-inline __m128i MatchesOf(__m128i bytes, std::index_sequence<kIndex...>) {
-  __m128i found = _mm_setzero_si128();
-  ((found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kSet[kIndex])))), ...);
+constexpr bool FirstOfColumn(unsigned c) {
+  for (unsigned before = 0; before < c; ++before) {
+    if (SameColumn(before, c)) return false;
+  }
+  return true;
+}
+
+constexpr size_t kColumnCount = [] {
+  size_t count = 0;
+  for (unsigned c = 0; c < kRowLength; ++c) count += FirstOfColumn(c);
+  return count;
+}();
+
+// The first byte value of each column, ascending.
+constexpr std::array<unsigned, kColumnCount> kColumnFirst = [] {
+  std::array<unsigned, kColumnCount> first{};
+  size_t next = 0;
+  for (unsigned c = 0; c < kRowLength; ++c) {
+    if (FirstOfColumn(c)) first[next++] = c;
+  }
+  return first;
+}();
+
+constexpr size_t ColumnSize(size_t column) {
+  size_t size = 0;
+  for (unsigned c = 0; c < kRowLength; ++c) size += SameColumn(kColumnFirst[column], c);
+  return size;
+}
+
+// The class of most bytes has no mask of its own: it is every byte of the
+// block that is in no other.
+constexpr size_t kDefaultColumn = [] {
+  size_t largest = 0;
+  for (size_t column = 1; column < kColumnCount; ++column) {
+    if (ColumnSize(column) > ColumnSize(largest)) largest = column;
+  }
+  return largest;
+}();
+
+constexpr size_t kClasses = kColumnCount - 1;
+constexpr size_t kAllClasses = kColumnCount;  // the default one last
+constexpr size_t kMemberCount = kRowLength - ColumnSize(kDefaultColumn);
+// Each member costs one comparison of every byte of every block.
+static_assert(kMemberCount <= 8, "too many byte values outside the default class");
+
+constexpr size_t ClassOfColumn(size_t column) {
+  if (column == kDefaultColumn) return kClasses;
+  return column < kDefaultColumn ? column : column - 1;
+}
+
+constexpr size_t ClassOf(unsigned c) {
+  for (size_t column = 0; column < kColumnCount; ++column) {
+    if (SameColumn(kColumnFirst[column], c)) return ClassOfColumn(column);
+  }
+  return kClasses;
+}
+
+constexpr std::array<ClassMember, kMemberCount> kMembers = [] {
+  std::array<ClassMember, kMemberCount> members{};
+  size_t next = 0;
+  for (unsigned c = 0; c < kRowLength; ++c) {
+    if (ClassOf(c) != kClasses)
+      members[next++] = {static_cast<char>(c), static_cast<uint8_t>(ClassOf(c))};
+  }
+  return members;
+}();
+
+// What each state does with each class, the default one last.
+using Rules = std::array<std::array<Behaviour, kAllClasses>, kStateCount>;
+constexpr Rules kRules = [] {
+  Rules rules{};
+  for (int state = 0; state < kStateCount; ++state) {
+    for (size_t column = 0; column < kColumnCount; ++column) {
+      rules[static_cast<size_t>(state)][ClassOfColumn(column)] =
+          BehaviourOf(static_cast<State>(state), kColumnFirst[column]);
+    }
+  }
+  return rules;
+}();
+
+// A mask counts each byte once: no cell raises a counter by more than 1.
+constexpr bool CountsByOne() {
+  for (const auto& row : kRules) {
+    for (const Behaviour& rule : row) {
+      if (rule.comment > 1 || rule.other > 1) return false;
+    }
+  }
+  return true;
+}
+static_assert(CountsByOne(), "a cell that raises a counter by more than 1");
+
+// Each mirror byte comes from one of two copies of the block: the block as
+// it is, for a state whose mirror bytes are all the bytes themselves, and a
+// view in which some classes keep their bytes and the rest are blanks.
+constexpr std::array<bool, kStateCount> kWritesAsIs = [] {
+  std::array<bool, kStateCount> as_is{};
+  for (size_t state = 0; state < kStateCount; ++state) {
+    as_is[state] = true;
+    for (const Behaviour& rule : kRules[state])
+      as_is[state] = as_is[state] && (!rule.write || rule.self);
+  }
+  return as_is;
+}();
+
+constexpr std::array<bool, kClasses> kViewKeeps = [] {
+  std::array<bool, kClasses> keeps{};
+  for (size_t state = 0; state < kStateCount; ++state) {
+    if (kWritesAsIs[state]) continue;
+    for (size_t c = 0; c < kClasses; ++c) keeps[c] = keeps[c] || kRules[state][c].self;
+  }
+  return keeps;
+}();
+
+constexpr bool ViewFitsEveryState() {
+  for (size_t state = 0; state < kStateCount; ++state) {
+    if (kWritesAsIs[state]) continue;
+    for (size_t c = 0; c < kAllClasses; ++c) {
+      const Behaviour& rule = kRules[state][c];
+      if (!rule.write) continue;
+      bool kept = c < kClasses && kViewKeeps[c];
+      if (rule.self != kept || (!rule.self && rule.mirror != ' ')) return false;
+    }
+  }
+  return true;
+}
+static_assert(ViewFitsEveryState(), "a state whose mirror is neither its bytes nor the view");
+
+using Classes = BlockClasses<kClasses>;
+
+// The places of the states that write their bytes as they are.
+template <size_t... kState>
+inline uint64_t AsIs(const uint64_t* in, std::index_sequence<kState...>) {
+  return (uint64_t{0} | ... | (kWritesAsIs[kState] ? in[kState] : 0));
+}
+
+constexpr bool Written(const Behaviour& rule) { return rule.write; }
+constexpr bool Dropped(const Behaviour& rule) { return !rule.write; }
+constexpr bool CountsComment(const Behaviour& rule) { return rule.comment != 0; }
+constexpr bool CountsOther(const Behaviour& rule) { return rule.other != 0; }
+
+// The places of the word where the rule of the state before the byte and
+// the byte's class has `kWhere`: `in` holds the places of each state, `of`
+// those of each class. As the states' places split the word, a class whose
+// rule has it in every state needs no state at all.
+template <bool (*kWhere)(const Behaviour&), size_t kClass, size_t... kState>
+inline uint64_t ClassWhere(const uint64_t* in, const uint64_t* of, std::index_sequence<kState...>) {
+  constexpr bool kEvery = (kWhere(kRules[kState][kClass]) && ...);
+  constexpr bool kAny = (kWhere(kRules[kState][kClass]) || ...);
+  if constexpr (kEvery) {
+    return of[kClass];
+  } else if constexpr (!kAny) {
+    return 0;
+  } else {
+    return of[kClass] & (uint64_t{0} | ... | (kWhere(kRules[kState][kClass]) ? in[kState] : 0));
+  }
+}
+
+template <bool (*kWhere)(const Behaviour&), size_t... kClass>
+inline uint64_t WhereOf(const uint64_t* in, const uint64_t* of, std::index_sequence<kClass...>) {
+  return (uint64_t{0} | ... |
+          ClassWhere<kWhere, kClass>(in, of, std::make_index_sequence<kStateCount>()));
+}
+
+template <bool (*kWhere)(const Behaviour&)>
+inline uint64_t Where(const uint64_t* in, const uint64_t* of) {
+  return WhereOf<kWhere>(in, of, std::make_index_sequence<kAllClasses>());
+}
+
+// The walk needs the states to form two loops through code: one class
+// toggles between code and a string, one opens a comment and one closes it,
+// and nothing else changes a state. Then the string places of a stretch
+// without comments are the prefix parity of its toggles, and only comments
+// are walked one by one.
+constexpr bool Changes(size_t state, size_t c) {
+  return kRules[state][c].next_row != Row(static_cast<State>(state));
+}
+constexpr bool Leads(size_t state, size_t c, State to) {
+  return kRules[state][c].next_row == Row(to);
+}
+
+constexpr size_t OnlyClassWhere(bool (*where)(size_t)) {
+  size_t found = kAllClasses;
+  for (size_t c = 0; c < kAllClasses; ++c) {
+    if (!where(c)) continue;
+    if (found != kAllClasses) return kAllClasses + 1;
+    found = c;
+  }
   return found;
 }
 
-template <const auto& kSet>
-inline __m128i Matches(__m128i bytes) {
-  return MatchesOf<kSet>(bytes, std::make_index_sequence<kSet.size()>());
+constexpr size_t kToggle =
+    OnlyClassWhere([](size_t c) { return Leads(kCode, c, kString) && Leads(kString, c, kCode); });
+constexpr size_t kOpen = OnlyClassWhere([](size_t c) { return Leads(kCode, c, kComment); });
+constexpr size_t kClose = OnlyClassWhere([](size_t c) { return Leads(kComment, c, kCode); });
+static_assert(kToggle < kClasses && kOpen < kClasses && kClose < kClasses,
+              "no single class that toggles strings, opens or closes comments");
+
+constexpr bool OnlyTheLoopsChange() {
+  for (size_t c = 0; c < kAllClasses; ++c) {
+    if (Changes(kCode, c) != (c == kToggle || c == kOpen)) return false;
+    if (Changes(kString, c) != (c == kToggle)) return false;
+    if (Changes(kComment, c) != (c == kClose)) return false;
+  }
+  return true;
+}
+static_assert(OnlyTheLoopsChange(), "a state change that the walk does not follow");
+
+// Bit i becomes the parity of bits 0 to i.
+inline uint64_t PrefixParity(uint64_t bits) {
+  bits ^= bits << 1;
+  bits ^= bits << 2;
+  bits ^= bits << 4;
+  bits ^= bits << 8;
+  bits ^= bits << 16;
+  bits ^= bits << 32;
+  return bits;
 }
 
-// The bytes are looked at 16 at a time: each stretch up to the next stop is
-// copied and counted at once, and the stop alone goes through the table.
-void ScanWide(const char*& in, const char* in_end, char*& out, char* out_end, const Cell*& row,
-              uint32_t& comment, uint32_t& other) {
-  const char* const run_start = in;
-  const __m128i blank = _mm_set1_epi8(' ');
-  const Cell* const comment_row = &kStateTable[Row(kComment)];
-  // The mirror bytes of one group of 16 as code or string would write them,
-  // and as a comment would; the second 16 places let a stretch be copied in
-  // one piece from anywhere in the first.
-  alignas(16) char code_mirror[32] = {};
-  alignas(16) char comment_mirror[32] = {};
-  alignas(16) char last_bytes[32] = {};
-  // A group may write 16 mirror bytes, so the mirror must have room for
-  // them; a run shorter than a group is left to the byte steps.
-  while (in != in_end && out_end - out >= 16 && in_end - run_start >= 16) {
-    uint32_t group = static_cast<uint32_t>(std::min<ptrdiff_t>(in_end - in, 16));
-    __m128i bytes;
-    if (group == 16) {
-      bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    } else {
-      // The last few bytes of the run, which may stand at the very end of
-      // the buffer: nothing beyond them is read. They are the end of the 16
-      // that end the run.
-      _mm_store_si128(reinterpret_cast<__m128i*>(last_bytes),
-                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(in_end - 16)));
-      bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_bytes + 16 - group));
+// The state before each of the places `ahead` of one word, from `state`
+// before the first of them: the string and the comment places are added to
+// `in`, the rest are code. Returns the state after the last place.
+inline State WalkWord(State state, uint64_t ahead, const uint64_t* of, uint64_t* in) {
+  for (;;) {
+    if (state == kComment) {
+      uint64_t closes = of[kClose] & ahead;
+      if (closes == 0) {
+        in[kComment] |= ahead;
+        return kComment;
+      }
+      uint64_t through = closes ^ (closes - 1);
+      in[kComment] |= ahead & through;
+      ahead &= ~through;
     }
-    __m128i layout_places = Matches<kLayoutBytes>(bytes);
-    __m128i blanked =
-        _mm_or_si128(_mm_and_si128(layout_places, bytes), _mm_andnot_si128(layout_places, blank));
-    uint32_t layout = static_cast<uint32_t>(_mm_movemask_epi8(layout_places));
-    uint32_t comment_stops =
-        static_cast<uint32_t>(_mm_movemask_epi8(Matches<kCommentStops>(bytes)));
-    uint32_t code_stops = static_cast<uint32_t>(_mm_movemask_epi8(Matches<kCodeStops>(bytes)));
-    uint32_t counted = ~layout & ((1u << group) - 1);
-    // Most often the group holds no stop at all: its mirror goes out as one
-    // piece, straight from the masks.
-    bool starts_in_comment = row == comment_row;
-    if (group == 16 && (starts_in_comment ? comment_stops : code_stops) == 0) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), starts_in_comment ? bytes : blanked);
-      out += 16;
-      (starts_in_comment ? comment : other) += BitCount16(counted);
-      in += 16;
-      continue;
+    // Code or a string up to the first open that lies in code.
+    uint64_t toggles = of[kToggle] & ahead;
+    uint64_t after = PrefixParity(toggles);
+    if (state == kString) after = ~after;
+    uint64_t before = after ^ toggles;
+    uint64_t opens = of[kOpen] & ahead & ~before;
+    if (opens == 0) {
+      in[kString] |= before & ahead;
+      return after >> 63 ? kString : kCode;
     }
-    _mm_store_si128(reinterpret_cast<__m128i*>(code_mirror), blanked);
-    _mm_store_si128(reinterpret_cast<__m128i*>(comment_mirror), bytes);
-    // The group's mirror bytes are gathered here first, so that each
-    // stretch can be stored in one piece whatever room the mirror has left.
-    alignas(16) char gathered[32];
-    char* next = gathered;
-    // The places in comment stretches, and the number of stops taken.
-    uint32_t in_comment_places = 0;
-    uint32_t stops_taken = 0;
-    const uint32_t group_end = 1u << group;
-    uint32_t start = 0;
-    for (;;) {
-      bool in_comment = row == comment_row;
-      uint32_t ahead = ~0u << start;
-      uint32_t stop = static_cast<uint32_t>(
-          std::countr_zero(((in_comment ? comment_stops : code_stops) | group_end) & ahead));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(next),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                           (in_comment ? comment_mirror : code_mirror) + start)));
-      next += stop - start;
-      in_comment_places |= in_comment ? ahead & ~(~0u << stop) : 0;
-      if (stop == group) break;
-      StopStep(row, in[stop], next, comment, other);
-      ++stops_taken;
-      start = stop + 1;
-    }
-    // Each byte of a stretch that is not layout counts once; the stops
-    // counted themselves.
-    uint32_t comment_part = BitCount16(counted & in_comment_places);
-    comment += comment_part;
-    other += BitCount16(counted) - stops_taken - comment_part;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_load_si128(reinterpret_cast<const __m128i*>(gathered)));
-    out += next - gathered;
-    in += group;
+    uint64_t below = (opens & (~opens + 1)) - 1;
+    in[kString] |= before & ahead & below;
+    ahead &= ~(opens ^ (opens - 1));
+    state = kComment;
   }
 }
-#endif
 
-// As many bytes as the per-byte steps would take entirely inside the two
-// buffers: each read delivers a buffered byte, each write has a free place,
-// each AtEnd finds the next byte buffered, and no count can pass its limit.
-// Nothing in such a run can fail or reach the platform, so every check after
-// its steps passes, and the steps come down to moving the positions, which
-// is done once for the whole run.
+// The bits of a block's two words that are set in `of` and `where`,
+// counted without a library call on processors that have no instruction
+// for it: each word's counts per 4 bits, then both words' added per byte.
+inline uint32_t BitCount(const uint64_t (&of)[kBlockWords], const uint64_t (&where)[kBlockWords]) {
+  uint64_t sum = 0;
+  for (size_t word = 0; word < kBlockWords; ++word) {
+    uint64_t bits = of[word] & where[word];
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    sum += (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  }
+  return static_cast<uint32_t>((sum * 0x0101010101010101u) >> 56);
+}
+
+// The places before `place` (0 to 127), as the two words of a block.
+inline void PlacesBefore(size_t place, uint64_t (&places)[kBlockWords]) {
+  uint64_t low = (uint64_t{1} << (place % 64)) - 1;
+  places[0] = place < 64 ? low : ~uint64_t{0};
+  places[1] = place < 64 ? 0 : low;
+}
+
+// Copies `count` bytes in pieces of 16; both sides have room for the last.
+inline void CopyRun(char* to, const char* from, size_t count) {
+  std::memcpy(to, from, 16);
+  for (size_t done = 16; done < count; done += 16)
+    [[unlikely]] std::memcpy(to + done, from + done, 16);
+}
+
+// A block scanned: which of its bytes write a mirror byte and which count
+// as comment or other, the state after it and its mirror.
+struct BlockScan {
+  uint64_t kept[kBlockWords];
+  uint64_t comment[kBlockWords];
+  uint64_t other[kBlockWords];
+  State end_state;
+  size_t mirror_length;
+  alignas(16) char mirror[kBlockSize + kCopySlack];
+};
+
+// Scans the bytes from `first` to `last` (exclusive, at most 127) of the
+// 128-byte block `block`, starting in `state`.
+void ScanBlock(const char* block, size_t first, size_t last, State state, BlockScan& scan) {
+  Classes classes;
+  ClassifyBlock<kMembers, kViewKeeps>(block, classes);
+  uint64_t before_first[kBlockWords];
+  uint64_t before_last[kBlockWords];
+  PlacesBefore(first, before_first);
+  PlacesBefore(last, before_last);
+  uint64_t as_is[kBlockWords];
+  uint64_t dropped[kBlockWords];
+  for (size_t word = 0; word < kBlockWords; ++word) {
+    uint64_t valid = before_last[word] & ~before_first[word];
+    uint64_t of[kAllClasses];
+    uint64_t members = 0;
+#pragma GCC unroll 8
+    for (size_t c = 0; c < kClasses; ++c) {
+      of[c] = classes.masks[c][word] & valid;
+      members |= of[c];
+    }
+    of[kClasses] = valid & ~members;
+    uint64_t in[kStateCount] = {};
+    state = WalkWord(state, valid, of, in);
+    in[kCode] = valid & ~in[kString] & ~in[kComment];
+    as_is[word] = AsIs(in, std::make_index_sequence<kStateCount>());
+    dropped[word] = Where<Dropped>(in, of);
+    scan.kept[word] = Where<Written>(in, of);
+    scan.comment[word] = Where<CountsComment>(in, of);
+    scan.other[word] = Where<CountsOther>(in, of);
+  }
+  scan.end_state = state;
+  // The mirror: the chosen bytes, in runs between the bytes that leave
+  // nothing. A block without a comment byte is its view.
+  alignas(16) char choice[kBlockSize + kCopySlack];
+  const char* chosen = classes.view;
+  if ((as_is[0] | as_is[1]) != 0) {
+    ChooseBytes(block, classes.view, as_is, choice);
+    chosen = choice;
+  }
+  char* out = scan.mirror;
+  size_t from = first;
+  for (size_t word = 0; word < kBlockWords; ++word) {
+    for (uint64_t drops = dropped[word]; drops != 0; drops &= drops - 1) {
+      size_t place = word * 64 + static_cast<unsigned>(std::countr_zero(drops));
+      CopyRun(out, chosen + from, place - from);
+      out += place - from;
+      from = place + 1;
+    }
+  }
+  CopyRun(out, chosen + from, last - from);
+  out += last - from;
+  scan.mirror_length = static_cast<size_t>(out - scan.mirror);
+}
+
+// The place in the block of the byte that writes mirror byte `index`.
+size_t PlaceOfMirrorByte(const BlockScan& scan, size_t index) {
+  for (size_t word = 0; word < kBlockWords; ++word) {
+    for (uint64_t kept = scan.kept[word]; kept != 0; kept &= kept - 1) {
+      if (index-- == 0) return word * 64 + static_cast<size_t>(std::countr_zero(kept));
+    }
+  }
+  return kBlockSize;
+}
+
+// As many bytes as the per-byte steps would take with every read delivering
+// a buffered byte, every AtEnd finding the next byte buffered and no count
+// passing its limit: all of the input run but its last byte, which may need
+// a refill. Nothing there can fail but the one write that finds the mirror
+// buffer full, which is made as that byte's write and checked as it.
 void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanState& state) {
   std::span<const char> input = console::detail::InputRun(source);
+  if (input.size() < 2) return;
+  size_t count = input.size() - 1;
+  // Each byte adds at most 1 to a count, so within this bound no checked
+  // addition of the per-byte steps could fail.
+  if (static_cast<int64_t>(count) > int64_t{INT32_MAX} - std::max(state.comment, state.other))
+    return;
+  // Only a file or a pipe takes the mirror in blocks.
+  if (mirror.mode != console::ChannelMode::kOutput ||
+      mirror.flush != console::FlushAction::kNothing)
+    return;
+  const char* block = source.buffer.data();
+  size_t first = static_cast<size_t>(input.data() - block);
+  BlockScan scan;
+  ScanBlock(block, first, first + count,
+            static_cast<State>(static_cast<size_t>(state.row - kStateTable.data()) / kRowLength),
+            scan);
   std::span<char> room = console::detail::OutputRoom(mirror);
-  // The last byte of the input run is left to the per-byte steps: its AtEnd
-  // may have to refill the buffer.
-  size_t count = input.empty() ? 0 : input.size() - 1;
-  // Each byte adds at most 1 to a count, so within this bound the checked
-  // additions of the per-byte steps cannot fail, and plain ones do.
-  int64_t headroom = int64_t{INT32_MAX} - std::max(state.comment, state.other);
-  count = std::min(count, static_cast<size_t>(headroom));
-  if (count == 0 || room.empty()) return;
-  const char* in = input.data();
-  const char* in_end = in + count;
-  char* out = room.data();
-  const Cell* row = state.row;
-  uint32_t comment = 0;
-  uint32_t other = 0;
-  char* out_end = room.data() + room.size();
-#if defined(__SSE2__)
-  ScanWide(in, in_end, out, out_end, row, comment, other);
-#endif
-  // The rest byte by byte, for as long as the mirror has room: the byte
-  // whose mirror byte finds none writes the full buffer out, and that is the
-  // per-byte steps' to do.
-  for (; in != in_end && out != out_end; ++in) RunStep(row, *in, out, comment, other);
-  state.row = row;
-  state.comment += static_cast<int32_t>(comment);
-  state.other += static_cast<int32_t>(other);
-  console::detail::SkipInput(source, static_cast<size_t>(in - input.data()));
-  console::detail::CommitOutput(mirror, static_cast<size_t>(out - room.data()));
+  size_t length = scan.mirror_length;
+  size_t fits = std::min(length, room.size());
+  std::memcpy(room.data(), scan.mirror, fits);
+  console::detail::CommitOutput(mirror, fits);
+  if (fits < length) {
+    // The write of the next byte finds the buffer full and writes it out.
+    console::detail::WriteCharSlow(mirror, scan.mirror[fits]);
+    if (console::PendingIOError != 0) {
+      // It failed as that byte's own write would: the bytes before it are
+      // counted and it is read, no more.
+      size_t place = PlaceOfMirrorByte(scan, fits);
+      uint64_t before[kBlockWords];
+      PlacesBefore(place, before);
+      state.comment += static_cast<int32_t>(BitCount(scan.comment, before));
+      state.other += static_cast<int32_t>(BitCount(scan.other, before));
+      console::detail::SkipInput(source, place + 1 - first);
+      CheckIO();
+    }
+    room = console::detail::OutputRoom(mirror);
+    std::memcpy(room.data(), scan.mirror + fits + 1, length - fits - 1);
+    console::detail::CommitOutput(mirror, length - fits - 1);
+  }
+  const uint64_t all[kBlockWords] = {~uint64_t{0}, ~uint64_t{0}};
+  state.comment += static_cast<int32_t>(BitCount(scan.comment, all));
+  state.other += static_cast<int32_t>(BitCount(scan.other, all));
+  state.row = &kStateTable[Row(scan.end_state)];
+  console::detail::SkipInput(source, count);
 }
 
 // One write statement of the scan: a byte to the mirror.

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "commentmeter/scan_source_test_fixture.h"
 #include "console/failures.h"
 #include "tests/support/read_all.h"
 #include "tests/support/scan_model.h"
@@ -28,33 +29,6 @@ class ScanSourceTest : public testing::TestWithParam<ScanCase> {
   test_support::TempDir folder_;
 };
 
-// Scans `source` from counts that start at `comment` and `other`; returns
-// the mirror as it stands once both channels are closed.
-std::string ScanFile(const test_support::TempDir& folder, const std::string& text, int32_t comment,
-                     int32_t other) {
-  std::string source_path = folder.File("source");
-  std::string mirror_path = folder.File("mirror");
-  folder.Write("source", text);
-  console::TextChannel source;
-  console::TextChannel mirror;
-  console::PendingIOError = 0;
-  console::CreateForWriting(mirror, mirror_path);
-  console::OpenForReading(source, source_path);
-  CommentCount = comment;
-  OtherCount = other;
-  try {
-    ScanSource(source, mirror);
-  } catch (...) {
-    console::CloseChannel(source);
-    console::CloseChannel(mirror);
-    throw;
-  }
-  console::CloseChannel(source);
-  console::CloseChannel(mirror);
-  EXPECT_EQ(console::PendingIOError, 0);
-  return test_support::ReadAll(mirror_path);
-}
-
 TEST_P(ScanSourceTest, MirrorsAndCounts) {
   const ScanCase& c = GetParam();
   EXPECT_EQ(ScanFile(folder_, c.source, 0, 0), c.mirror);
@@ -64,30 +38,27 @@ TEST_P(ScanSourceTest, MirrorsAndCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, ScanSourceTest,
-    testing::Values(
-        ScanCase{"{a}b", "{a} ", 3, 1},
-        // Comments do not nest; a close brace in code counts as comment.
-        ScanCase{"{a{b}c}", "{a{b} }", 6, 1},
-        // A quote in a comment counts but leaves no byte.
-        ScanCase{"{don't}", "{dont}", 7, 0},
-        // Braces in a string leave nothing; an open one counts, a close one not.
-        ScanCase{"'{'", "", 0, 3},
-        ScanCase{"'}'", "", 0, 2},
-        // A doubled quote leaves and re-enters the string.
-        ScanCase{"'a''b'", "  ", 0, 6},
-        // Layout is copied in every state and never counted.
-        ScanCase{"a b\r\n{ x\n}\r\n'y\r\nz'", "   \r\n{ x\n}\r\n \r\n ", 3, 6},
-        // A tab is other: blanked in code, copied in a comment.
-        ScanCase{"\t{\t}", " {\t}", 3, 1},
-        // The scan ends before the first byte 26.
-        ScanCase{"ab\x1a{cd}", "  ", 0, 2},
-        // An empty source, or one that begins with byte 26, is one byte 26.
-        ScanCase{"", " ", 0, 1},
-        ScanCase{"\x1a{x}", " ", 0, 1},
-        // Only layout: a total of 0.
-        ScanCase{" \r\n", " \r\n", 0, 0},
-        // Bytes above 127 are other.
-        ScanCase{"\xe9{\xe9}", " {\xe9}", 3, 1}));
+    testing::Values(ScanCase{"{a}b", "{a} ", 3, 1},
+                    // Comments do not nest; a close brace in code counts as comment.
+                    ScanCase{"{a{b}c}", "{a{b} }", 6, 1},
+                    // A quote in a comment counts but leaves no byte.
+                    ScanCase{"{don't}", "{dont}", 7, 0},
+                    // Braces in a string leave nothing; an open one counts, a close one not.
+                    ScanCase{"'{'", "", 0, 3}, ScanCase{"'}'", "", 0, 2},
+                    // A doubled quote leaves and re-enters the string.
+                    ScanCase{"'a''b'", "  ", 0, 6},
+                    // Layout is copied in every state and never counted.
+                    ScanCase{"a b\r\n{ x\n}\r\n'y\r\nz'", "   \r\n{ x\n}\r\n \r\n ", 3, 6},
+                    // A tab is other: blanked in code, copied in a comment.
+                    ScanCase{"\t{\t}", " {\t}", 3, 1},
+                    // The scan ends before the first byte 26.
+                    ScanCase{"ab\x1a{cd}", "  ", 0, 2},
+                    // An empty source, or one that begins with byte 26, is one byte 26.
+                    ScanCase{"", " ", 0, 1}, ScanCase{"\x1a{x}", " ", 0, 1},
+                    // Only layout: a total of 0.
+                    ScanCase{" \r\n", " \r\n", 0, 0},
+                    // Bytes above 127 are other.
+                    ScanCase{"\xe9{\xe9}", " {\xe9}", 3, 1}));
 
 // Sources of many blocks, rich in quotes and braces, so that the mirror's
 // blocks drift against the source's and runs of bytes end at every place of
@@ -111,6 +82,40 @@ TEST_F(ScanSourceTest, LongSourcesMatchTheModel) {
         EXPECT_EQ(CommentCount, model.comment);
         EXPECT_EQ(OtherCount, model.other);
       }
+    }
+  }
+}
+
+// The block scan works on masks of whole 128-byte blocks, so each kind of
+// stop is put at every place of the first blocks: in a block's first and
+// last byte, on both sides of the middle of the masks, and with its partner
+// in the next block (a comment or a string that runs on, a quote pair split
+// across two reads, a doubled quote across the edge).
+TEST_F(ScanSourceTest, StopsAtEveryPlaceOfABlock) {
+  const std::string patterns[] = {"{",
+                                  "}",
+                                  "'",
+                                  "''",
+                                  "'a'",
+                                  "{c}",
+                                  "'{'",
+                                  "'}'",
+                                  "{'}",
+                                  "\x1a",
+                                  "{ \r\n" + std::string(130, 'c') + "}",
+                                  "'" + std::string(140, 's') + "{}'"};
+  const std::string filler = "a b\r\nxy\t";
+  for (const std::string& pattern : patterns) {
+    for (size_t place = 0; place < 3 * 128 + 2; ++place) {
+      std::string source;
+      while (source.size() < place) source += filler[source.size() % filler.size()];
+      source += pattern;
+      for (size_t i = 0; i < 300; ++i) source += filler[i % filler.size()];
+      SCOPED_TRACE(testing::Message() << testing::PrintToString(pattern) << " at " << place);
+      ScanModel model = ExpectedScan(source);
+      ASSERT_EQ(ScanFile(folder_, source, 0, 0), model.mirror);
+      ASSERT_EQ(CommentCount, model.comment);
+      ASSERT_EQ(OtherCount, model.other);
     }
   }
 }
