@@ -1,8 +1,9 @@
 // The kernel's own form of sigaction, which the C library's wrapper would
-// refuse for the signals it keeps: the same on most processors. Where a
-// processor lays it out otherwise, kernel_action_<form>.h takes its place
-// (chosen in baseconvert/CMakeLists.txt). The flags are the C library's,
-// whose values differ by processor.
+// refuse for the signals it keeps: the same on most processors (SPARC takes
+// the return path as an argument of the call as well). Where a processor
+// lays it out otherwise, kernel_action_<form>.h takes its place (chosen in
+// cmake/processor.cmake). The flags are the C library's, whose values differ
+// by processor.
 #pragma once
 
 #include <signal.h>
@@ -29,7 +30,11 @@ inline void SetKernelAction(int number, void (*handler)(int), SignalReturn resto
   action.handler = handler;
   action.flags = SA_RESETHAND | (restorer != nullptr ? kRestorer : 0);
   action.restorer = restorer;
+#if defined(__sparc__)
+  syscall(SYS_rt_sigaction, number, &action, nullptr, restorer, sizeof action.mask);
+#else
   syscall(SYS_rt_sigaction, number, &action, nullptr, sizeof action.mask);
+#endif
 }
 
 }  // namespace baseconvert
