@@ -1,5 +1,3 @@
-#include "console/platform_posix.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,6 +11,7 @@
 #include <string>
 
 #include "console/platform.h"
+#include "console/platform_posix.h"
 #include "tests/support/pty_pair_posix.h"
 #include "tests/support/read_all.h"
 #include "tests/support/temp_dir.h"

@@ -13,12 +13,14 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/commentmeter_cases.h"
 #include "tests/process_posix.h"
+#include "tests/support/read_all.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged_posix.h"
 
@@ -270,6 +272,20 @@ TEST(CommentmeterTest, FailedWriteMidScanKeepsTheWrittenBlocks) {
   EXPECT_EQ(dir.Read("p.cmt"), "{" + std::string(2047, 'c'));
 }
 
+// Whether some process holds a lock on the file at `path`.
+bool Locked(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  // "1: FLOCK  ADVISORY  WRITE 1234 00:2d:5678 0 EOF", the inode after the
+  // device.
+  std::istringstream locks(test_support::ReadAll("/proc/locks"));
+  std::string inode = ":" + std::to_string(info.st_ino) + " ";
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find(inode) != std::string::npos) return true;
+  }
+  return false;
+}
+
 TEST(CommentmeterTest, MirrorHeldByAnotherRunIsASharingViolation) {
   TempDir dir;
   mkfifo(dir.File("held.dpr").c_str(), 0644);
@@ -279,10 +295,10 @@ TEST(CommentmeterTest, MirrorHeldByAnotherRunIsASharingViolation) {
     Outcome outcome = e2e::Run(first);
     EXPECT_EQ(outcome.out, kPrompt + Report("      2", "      2", " 100.0"));
   });
-  for (int i = 0; i < 500 && !dir.Exists("held.cmt"); ++i) {
+  // It locks the mirror a moment after making it.
+  for (int i = 0; i < 1000 && !Locked(dir.File("held.cmt")); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ExpectFailure(Measure(dir, "held\r\n\r\n"), kPrompt, "EInOutError", "I/O error 32");
   // Without a reader (the first run gone wrong) a blocking open would wait
   // for ever; a non-blocking one fails instead, so retry up to a deadline.
@@ -311,8 +327,10 @@ TEST(CommentmeterTest, PipedOutputComesInBlocks) {
   int out[2];
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(pipe(out), 0);
+  pid_t test = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    e2e::DieWithParent(test);
     dup2(in[0], 0);
     dup2(out[1], 1);
     close(in[1]);
