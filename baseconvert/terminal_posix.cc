@@ -2,10 +2,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "baseconvert/byte_buffer.h"
@@ -21,10 +23,13 @@ namespace {
 int terminal_fd = -1;
 struct termios saved_settings;
 struct termios raw_settings;
-// Raw mode is wanted from Start to Restore; it is on when set and not given
-// back since, for a stop or a signal that ends the process.
+// Raw mode is wanted from Start to Restore; it is on from an attempt to set
+// it until it is given back, for a stop or a signal that ends the process.
+// Each give-back is counted, so that the main flow can tell whether raw mode
+// that it set is still in effect without holding signals back.
 volatile sig_atomic_t raw_mode_wanted = 0;
 volatile sig_atomic_t raw_mode_on = 0;
+volatile sig_atomic_t give_backs = 0;
 volatile sig_atomic_t interrupt_signalled = 0;
 
 // Signals whose default action ends the process and that would find the
@@ -32,8 +37,8 @@ volatile sig_atomic_t interrupt_signalled = 0;
 // course. SIGINT is the break key, SIGPIPE and SIGXFSZ are ignored, SIGKILL
 // cannot be caught; the real-time signals are added on top.
 constexpr int kEndingSignals[] = {
-    SIGHUP,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
-    SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+    SIGHUP,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -62,15 +67,39 @@ bool InForeground() {
 void GiveBackTerminal(int when) {
   if (!raw_mode_on) return;
   raw_mode_on = 0;
+  give_backs = give_backs + 1;
   if (InForeground()) tcsetattr(terminal_fd, when, &saved_settings);
 }
 
-void EnterRawMode(int when) {
-  if (!raw_mode_wanted || !InForeground()) return;
-  // Marked first: a signal from here on puts the saved settings back.
-  raw_mode_on = 1;
-  tcsetattr(terminal_fd, when, &raw_settings);
+// Whether the terminal's modes, as they are, turn the Enter key into an LF:
+// the line end that a cooked terminal queues for Enter.
+bool EnterArrivesAsLineFeed(const struct termios& modes) {
+  return (modes.c_iflag & ICRNL) != 0 && (modes.c_iflag & IGNCR) == 0;
 }
+
+// The job-control signals held back while they are, so that their handlers
+// cannot come between a look at the foreground and the read it allows. A
+// read with SIGTTIN held back that the background makes anyway fails with
+// EIO instead of stopping the process.
+class JobSignalsHeld {
+ public:
+  explicit JobSignalsHeld(bool hold) : held_(hold) {
+    if (!held_) return;
+    sigset_t job_signals;
+    sigemptyset(&job_signals);
+    for (int number : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) sigaddset(&job_signals, number);
+    sigprocmask(SIG_BLOCK, &job_signals, &before_);
+  }
+  ~JobSignalsHeld() {
+    if (held_) sigprocmask(SIG_SETMASK, &before_, nullptr);
+  }
+  JobSignalsHeld(const JobSignalsHeld&) = delete;
+  JobSignalsHeld& operator=(const JobSignalsHeld&) = delete;
+
+ private:
+  bool held_;
+  sigset_t before_;
+};
 
 // The settings that raw mode changes; the line settings (speed, parity)
 // may read back otherwise than they were set.
@@ -91,6 +120,9 @@ void OnEndingSignal(int number) {
   errno = saved_errno;
 }
 
+// Raw mode comes back in the main flow, in the wait that the signal cuts
+// short (Terminal::KeepRawMode): there the keys queued meanwhile are counted
+// against the reads.
 void OnStopSignal(int number) {
   int saved_errno = errno;
   GiveBackTerminal(TCSANOW);
@@ -110,17 +142,13 @@ void OnStopSignal(int number) {
   // Continued (or never stopped, in an orphaned process group).
   sigprocmask(SIG_SETMASK, &before, nullptr);
   sigaction(number, &handler, nullptr);
-  EnterRawMode(TCSANOW);
   errno = saved_errno;
 }
 
-// Also after a stop that could not be caught (SIGSTOP); the shell may have
-// set its own modes meanwhile.
-void OnContinue(int) {
-  int saved_errno = errno;
-  EnterRawMode(TCSANOW);
-  errno = saved_errno;
-}
+// Cuts the wait short, which then takes raw mode again, also after a stop
+// that could not be caught (SIGSTOP); the shell may have set its own modes
+// meanwhile.
+void OnContinue(int) {}
 
 void OnInterrupt(int) { interrupt_signalled = 1; }
 
@@ -244,6 +272,9 @@ class Terminal : public ConsoleDevice {
 
  private:
   void KeepRawMode();
+  void TakeRawMode();
+  bool RawInEffect() const { return raw_set_ && give_backs == raw_set_generation_; }
+  void TranslateCookedBytes(unsigned char* bytes, size_t count);
   int WaitUntil(uint64_t deadline, bool for_input);
   int FetchBytes(uint64_t deadline);
 
@@ -257,9 +288,17 @@ class Terminal : public ConsoleDevice {
   // another session: here it is a byte, and marks the break when it arrives.
   bool interrupt_is_byte_ = false;
   unsigned char interrupt_key_ = 3;
-  // The modes as the terminal reported them after raw mode was set.
+  // Whether the last attempt set raw mode, the number of give-backs before
+  // it, and the modes as the terminal reported them then.
+  bool raw_set_ = false;
+  sig_atomic_t raw_set_generation_ = 0;
   struct termios raw_as_set_ {};
-  bool raw_as_set_known_ = false;
+  // Keys typed before raw mode was taken passed the terminal's own modes,
+  // which may have turned Enter into LF: that many bytes at the head of the
+  // terminal's queue came that way, and so does what is read while raw mode
+  // cannot be set, when the modes as they are do it.
+  size_t enter_as_lf_queued_ = 0;
+  bool enter_as_lf_now_ = false;
   // Bytes taken from the input but not read yet, with the pauses that
   // followed an Esc during a wait.
   ByteBuffer pending_;
@@ -313,12 +352,54 @@ void Terminal::Restore() {
 void Terminal::KeepRawMode() {
   if (!on_terminal_ || !raw_mode_wanted || !InForeground()) return;
   struct termios now {};
-  if (raw_mode_on && raw_as_set_known_ && tcgetattr(terminal_fd, &now) == 0 &&
-      SameModes(now, raw_as_set_)) {
+  if (RawInEffect() && tcgetattr(terminal_fd, &now) == 0 && SameModes(now, raw_as_set_)) return;
+  TakeRawMode();
+}
+
+// A switch that fails (the terminal refuses it, a signal cuts it short) is
+// tried again at the next look; meanwhile the keys arrive as the terminal's
+// own modes give them. The keys that wait in the terminal's queue when raw
+// mode is taken were queued under the modes before: a cooked terminal has
+// turned their Enter into LF, which raw mode would have kept a CR. The
+// queue, counted right after the switch, is what they are; a key that
+// arrives in between counts with them, which can only make a Ctrl-J typed
+// at that instant an Enter.
+void Terminal::TakeRawMode() {
+  sig_atomic_t generation = give_backs;
+  struct termios before {};
+  bool enter_as_lf = tcgetattr(terminal_fd, &before) == 0 && EnterArrivesAsLineFeed(before);
+  // Marked first: a signal from here on puts the saved settings back.
+  raw_mode_on = 1;
+  raw_set_ = tcsetattr(terminal_fd, TCSADRAIN, &raw_settings) == 0;
+  if (!raw_set_) {
+    enter_as_lf_now_ = enter_as_lf;
     return;
   }
-  EnterRawMode(TCSADRAIN);
-  raw_as_set_known_ = tcgetattr(terminal_fd, &raw_as_set_) == 0;
+  // Again: a stop that came before the switch gave the terminal back, which
+  // is raw now all the same.
+  raw_mode_on = 1;
+  raw_set_generation_ = generation;
+  if (tcgetattr(terminal_fd, &raw_as_set_) != 0) raw_as_set_ = raw_settings;
+  int queued = 0;
+  if (ioctl(terminal_fd, TIOCINQ, &queued) != 0 || queued < 0) queued = 0;
+  // Modes that kept Enter as it is leave the count of the bytes before
+  // them, as far as they are still queued.
+  if (enter_as_lf) enter_as_lf_queued_ = static_cast<size_t>(queued);
+  enter_as_lf_queued_ = std::min(enter_as_lf_queued_, static_cast<size_t>(queued));
+}
+
+// The Enter key of bytes that came through cooked modes, as raw mode gives it.
+void Terminal::TranslateCookedBytes(unsigned char* bytes, size_t count) {
+  size_t cooked = 0;
+  if (RawInEffect()) {
+    cooked = std::min(count, enter_as_lf_queued_);
+    enter_as_lf_queued_ -= cooked;
+  } else if (enter_as_lf_now_) {
+    cooked = count;
+  }
+  for (size_t i = 0; i < cooked; ++i) {
+    if (bytes[i] == kLineFeed) bytes[i] = kEnter;
+  }
 }
 
 // Waits for input (or, when not `for_input`, for nothing) until `deadline`
@@ -332,7 +413,9 @@ int Terminal::WaitUntil(uint64_t deadline, bool for_input) {
     bool watch = for_input && (!job_control_ || InForeground());
     uint64_t now = Now();
     uint64_t left = deadline == kNoDeadline ? kNoDeadline : deadline > now ? deadline - now : 0;
-    if (job_control_ && left > kModeCheckMs) left = kModeCheckMs;
+    // A switch to raw mode that failed is tried again at the next look.
+    bool look_again = job_control_ || (on_terminal_ && raw_mode_wanted && !RawInEffect());
+    if (look_again && left > kModeCheckMs) left = kModeCheckMs;
     // SIGINT is held back from the check of the flag until the wait has
     // begun, so that it cannot slip in between and leave an endless wait
     // unbroken. A wait with a deadline ends anyway.
@@ -367,12 +450,17 @@ int Terminal::FetchBytes(uint64_t deadline) {
     if (waited != 1) return waited;
     unsigned char bytes[128];
     size_t room = pending_.Room();
+    // Input that became ready may be the foreground job's by now, as after a
+    // stop that came with it and a bg: it is read only in the foreground.
+    JobSignalsHeld held(on_terminal_);
+    if (job_control_ && !InForeground()) continue;
     ssize_t count = read(key_fd_, bytes, room < sizeof bytes ? room : sizeof bytes);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    // Moved to the background between the wait and the read, with SIGTTIN
-    // ignored or in an orphaned process group.
+    // Moved to the background between the look and the read (SIGTTIN held
+    // back), or in an orphaned process group.
     if (count < 0 && errno == EIO && on_terminal_ && !InForeground()) continue;
     if (count <= 0) return kEndOfKeys;
+    if (on_terminal_) TranslateCookedBytes(bytes, static_cast<size_t>(count));
     for (ssize_t i = 0; i < count; ++i) {
       if (interrupt_is_byte_ && bytes[i] == interrupt_key_) interrupt_signalled = 1;
     }
@@ -394,7 +482,9 @@ bool Terminal::TakeBreak() {
 
 void Terminal::DiscardInput() {
   pending_.Clear();
-  if (on_terminal_) tcflush(terminal_fd, TCIFLUSH);
+  if (!on_terminal_) return;
+  tcflush(terminal_fd, TCIFLUSH);
+  enter_as_lf_queued_ = 0;
 }
 
 bool Terminal::PutOnScreen(std::string_view text) {

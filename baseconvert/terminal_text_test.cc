@@ -70,10 +70,19 @@ TEST(TerminalTextTest, UpperHalfShowsAsCodePage437) {
     const char* bytes;
     const char* shown;
   } cases[] = {
-      {"\x80", "\u00C7"},          {"\x82", "\u00E9"},        {"\x9b", "\u00A2"},
-      {"\x9d", "\u00A5"},          {"\x9e", "\u20A7"},        {"\xb0", "\u2591"},
-      {"\xc2\x9b" "2J", "\u252C\u00A2" "2J"},                 {"\xe0", "\u03B1"},
-      {"\xfe", "\u25A0"},          {"\xff", "\u00A0"},
+      {"\x80", "\u00C7"},
+      {"\x82", "\u00E9"},
+      {"\x9b", "\u00A2"},
+      {"\x9d", "\u00A5"},
+      {"\x9e", "\u20A7"},
+      {"\xb0", "\u2591"},
+      {"\xc2\x9b"
+       "2J",
+       "\u252C\u00A2"
+       "2J"},
+      {"\xe0", "\u03B1"},
+      {"\xfe", "\u25A0"},
+      {"\xff", "\u00A0"},
   };
   for (const Case& c : cases) EXPECT_EQ(TerminalText(c.bytes, true), c.shown) << c.bytes;
   // No byte from 128 to 255 goes out as it is, nor any C1 control.
@@ -97,7 +106,10 @@ TEST(TerminalTextTest, TerminalWithoutUtf8GetsAscii) {
     std::string expected = code == 0 ? " " : acts || (code >= 32 && code < 127) ? byte : "?";
     EXPECT_EQ(shown, expected) << code;
   }
-  EXPECT_EQ(TerminalText("\x1b[2J\xc2\x9b" "1\r\n", false), "?[2J??1\r\n");
+  EXPECT_EQ(TerminalText("\x1b[2J\xc2\x9b"
+                         "1\r\n",
+                         false),
+            "?[2J??1\r\n");
 }
 
 TEST(TerminalTextTest, LocaleIsUtf8) {
@@ -110,6 +122,7 @@ TEST(TerminalTextTest, LocaleIsUtf8) {
       {nullptr, nullptr, nullptr, false},
       {nullptr, nullptr, "C.UTF-8", true},
       {nullptr, nullptr, "nl_NL.utf8", true},
+      {nullptr, nullptr, "nl_NL.utf_8", true},
       {nullptr, nullptr, "de_DE.UTF-8@euro", true},
       {nullptr, nullptr, "C", false},
       {nullptr, nullptr, "POSIX", false},

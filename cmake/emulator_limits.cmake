@@ -15,6 +15,9 @@ endfunction()
 
 # One line per limit, grouped by architecture.
 
+# Every architecture that runs its tests under qemu-user.
+emulator_limit("${DEBIAN_ARCHITECTURE}" "BaseconvertTerminalTest.ARefusedSwitchToRawModeIsTriedAgain"
+  "qemu-user refuses a seccomp filter, by which the test makes the terminal refuse raw mode")
 # sparc64: qemu stops the whole program with its own report on the
 # division-by-zero trap instead of raising SIGFPE, as the kernel does.
 emulator_limit(sparc64 "Faults/FaultTest.EndsWithReportAndExitCodeOne/intdiv"

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "console/text_channel.h"
@@ -310,6 +311,30 @@ TEST_F(ChannelTest, FailedCloseWritesNothingAndLeavesTheChannelOpen) {
   CloseChannel(channel);
   EXPECT_EQ(PendingIOError, 0);
   EXPECT_EQ(channel.mode, ChannelMode::kClosed);
+}
+
+// The descriptors that this process holds open.
+long OpenDescriptors() {
+  auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+  return std::distance(std::filesystem::begin(entries), std::filesystem::end(entries));
+}
+
+// A channel opened again while its last block cannot be written: that
+// close fails, and the descriptor goes with the old binding all the same.
+TEST_F(ChannelTest, ReopenedWhileAWriteIsPendingLeavesNoDescriptorBehind) {
+  std::string path = MakeFile("data", "x");
+  long before = OpenDescriptors();
+  TextChannel channel;
+  CreateOnPipeWithoutReader(channel);
+  WriteText(channel, "pending");
+  OpenForReading(channel, path);
+  EXPECT_EQ(PendingIOError, 109);
+  PendingIOError = 0;
+  EXPECT_EQ(channel.mode, ChannelMode::kInput);
+  EXPECT_EQ(ReadChar(channel), 'x');
+  CloseChannel(channel);
+  EXPECT_EQ(PendingIOError, 0);
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST_F(ChannelTest, NoFreeDescriptorIs4) {

@@ -1,11 +1,17 @@
 // baseconvert where Linux alone can run it: through pipes with a closed
-// input or an ignored interrupt, and on a pseudo-terminal with its keys, its wait, Ctrl-C and signals, leaving the
-// terminal as it found it on every way out.
+// input or an ignored interrupt, and on a pseudo-terminal with its keys, its wait, Ctrl-C and
+// signals, leaving the terminal as it found it on every way out.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <signal.h>
+#include <stddef.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,7 +21,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -28,18 +36,19 @@
 
 namespace {
 
-using e2e::Launch;
-using e2e::Outcome;
-using e2e::PtyLaunch;
-using e2e::PtySession;
+using e2e::BytesRead;
 using e2e::Converse;
 using e2e::Dialogue;
-using e2e::kWorkedResult;
-using e2e::ReportLocation;
 using e2e::kDone;
 using e2e::kFirstPrompt;
 using e2e::kSecondPrompt;
 using e2e::kThirdPrompt;
+using e2e::kWorkedResult;
+using e2e::Launch;
+using e2e::Outcome;
+using e2e::PtyLaunch;
+using e2e::PtySession;
+using e2e::ReportLocation;
 
 std::string Program() { return e2e::ProgramPath("baseconvert"); }
 
@@ -58,9 +67,9 @@ struct termios SettingsBefore() {
 // translation either way. The interrupt key may stay a signal (it is the
 // break key), but Ctrl-Z and Ctrl-\ must arrive as keys.
 bool IsRaw(const struct termios& settings) {
-  bool keys_stop_nothing = (settings.c_lflag & ISIG) == 0 ||
-                           (settings.c_cc[VQUIT] == _POSIX_VDISABLE &&
-                            settings.c_cc[VSUSP] == _POSIX_VDISABLE);
+  bool keys_stop_nothing =
+      (settings.c_lflag & ISIG) == 0 ||
+      (settings.c_cc[VQUIT] == _POSIX_VDISABLE && settings.c_cc[VSUSP] == _POSIX_VDISABLE);
   return (settings.c_lflag & (ECHO | ICANON | IEXTEN)) == 0 && keys_stop_nothing &&
          (settings.c_iflag & (IXON | ICRNL)) == 0 && (settings.c_oflag & OPOST) == 0;
 }
@@ -95,6 +104,37 @@ std::string ProcessState(pid_t pid) {
   return end_of_name == std::string::npos ? "" : text.substr(end_of_name + 2, 1);
 }
 
+// The times the process went to sleep (or stopped) so far.
+long Sleeps(pid_t pid) { return StatusField(pid, "voluntary_ctxt_switches"); }
+
+// The processor time that the process has used so far, in milliseconds.
+long CpuMs(pid_t pid) {
+  std::string text = test_support::ReadAll("/proc/" + std::to_string(pid) + "/stat");
+  size_t end_of_name = text.rfind(')');
+  if (end_of_name == std::string::npos) return -1;
+  std::istringstream fields(text.substr(end_of_name + 2));
+  std::string field;
+  long ticks = 0;
+  // After the name: the state is field 3, user time 14 and system time 15.
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stol(field);
+  }
+  return ticks * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+// Waits until the process has read `count` more bytes than `read_before`
+// and gone to sleep twice since: then the wait that follows the last of
+// them (such as the 50 ms in which an Esc may start a sequence) has run
+// out, and what it decides is decided, however slowly the machine runs.
+// The first sleep may be that wait itself, the second comes after it.
+bool UntilTakenAndWaitedOut(pid_t pid, long read_before, size_t count) {
+  if (!Eventually([&] { return BytesRead(pid) >= read_before + static_cast<long>(count); })) {
+    return false;
+  }
+  long sleeps = Sleeps(pid);
+  return Eventually([&] { return Sleeps(pid) >= sleeps + 2; });
+}
+
 // Whether `number` waits to be delivered to the process.
 bool SignalPending(pid_t pid, int number) {
   std::string text = test_support::ReadAll("/proc/" + std::to_string(pid) + "/status");
@@ -124,8 +164,10 @@ TEST(BaseconvertPipeTest, IgnoredInterruptStaysIgnored) {
   ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
   std::string program = Program();
+  pid_t test = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    e2e::DieWithParent(test);
     dup2(in[0], 0);
     dup2(out[1], 1);
     signal(SIGINT, SIG_IGN);
@@ -193,12 +235,17 @@ class BaseconvertTerminalTest : public ::testing::Test {
 
 TEST_F(BaseconvertTerminalTest, DialogueWithTheWaitAndTypeAhead) {
   Start();
+  // The wait begins after the answer was typed, and the second prompt is
+  // seen after it ends: however slowly the machine runs, the time between
+  // them can only be longer than the wait (counted in whole milliseconds).
+  auto typed = std::chrono::steady_clock::now();
   TypeAndSee("2\r", kFirstPrompt + "2\r\n");
   // Typed during the wait: neither echoed nor lost.
   session_->Type("1010\r");
-  std::string early = session_->ReadFor(500);
-  EXPECT_EQ(early, kFirstPrompt + "2\r\n") << "the second prompt came before the wait was over";
-  ASSERT_NE(session_->ReadUntil(kThirdPrompt, 5000).find(kThirdPrompt), std::string::npos);
+  ASSERT_NE(session_->ReadUntil(kSecondPrompt).find(kSecondPrompt), std::string::npos);
+  EXPECT_GE(std::chrono::steady_clock::now() - typed, std::chrono::milliseconds(999))
+      << "the second prompt came before the wait was over";
+  ASSERT_NE(session_->ReadUntil(kThirdPrompt).find(kThirdPrompt), std::string::npos);
   TypeAndSee("8\r", kDone);
   session_->Type("\r");
   EXPECT_EQ(End(), 0);
@@ -327,6 +374,201 @@ TEST_F(BaseconvertTerminalTest, EverySignalThatEndsTheProgramGivesTheTerminalBac
   }
 }
 
+// Keys typed before the program takes raw mode (pasted answers, or typed
+// during a slow start) pass the terminal's line mode, which turns Enter into
+// LF: they act as typed in raw mode all the same, each Enter ending its
+// line. A Ctrl-J typed in raw mode is no Enter.
+TEST_F(BaseconvertTerminalTest, KeysTypedAheadOfRawModeKeepTheirEnter) {
+  session_ = std::make_unique<PtySession>(
+      Program(), PtyLaunch{.args = {}, .cwd = dir_.path(), .typed_ahead = "2\r1010\r"});
+  ASSERT_NE(session_->ReadUntil(kThirdPrompt).find(kThirdPrompt), std::string::npos)
+      << session_->output();
+  EXPECT_TRUE(IsRaw(session_->Settings()));
+  TypeAndSee("\n8\r", kDone);
+  session_->Type("\r");
+  EXPECT_EQ(End(), 0);
+  // The terminal echoed the keys typed ahead, in its line mode.
+  EXPECT_EQ(session_->output(),
+            "2\n1010\n" + Dialogue("2", "1010", "8") + kWorkedResult + kDone + "\r\n");
+}
+
+// The calls that switch the terminal's modes once its output has drained
+// (tcsetattr with TCSADRAIN, as raw mode is taken), each held by a seccomp
+// filter in the program until the test has answered it: with EIO while
+// failing, else by letting it through.
+class DrainingSwitches {
+ public:
+  DrainingSwitches() {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel_) != 0) {
+      throw std::runtime_error("socketpair");
+    }
+  }
+  ~DrainingSwitches() {
+    stop_ = true;
+    if (answering_.joinable()) answering_.join();
+    for (int fd : {channel_[0], channel_[1], listener_}) {
+      if (fd != -1) close(fd);
+    }
+  }
+  DrainingSwitches(const DrainingSwitches&) = delete;
+  DrainingSwitches& operator=(const DrainingSwitches&) = delete;
+
+  // For PtyLaunch::before_start: puts the filter on the child and hands the
+  // test what answers it.
+  std::function<void()> InChild() const {
+    int end = channel_[1];
+    return [end] { HandOver(end, Install()); };
+  }
+  // After the start: answers from now on; false when the child has no
+  // filter.
+  bool Answer() {
+    close(channel_[1]);
+    channel_[1] = -1;
+    listener_ = Receive(channel_[0]);
+    if (listener_ < 0) return false;
+    answering_ = std::thread([this] { AnswerAll(); });
+    return true;
+  }
+  void Fail(bool failing) { failing_ = failing; }
+  int failed() const { return failed_; }
+
+ private:
+  // A test's filter: it can only add a failure, so the processor's calling
+  // convention need not be checked.
+  static int Install() {
+    // The second argument of an ioctl, in its low 32 bits.
+    constexpr uint32_t kRequest =
+        offsetof(struct seccomp_data, args[1]) + (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 4 : 0);
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ioctl, 0, 2),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kRequest),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, TCSETSW, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
+    return static_cast<int>(
+        syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+  }
+  // A message of one byte that carries one descriptor.
+  struct DescriptorMessage {
+    DescriptorMessage() {
+      header.msg_iov = &data;
+      header.msg_iovlen = 1;
+      header.msg_control = control;
+      header.msg_controllen = sizeof control;
+    }
+    DescriptorMessage(const DescriptorMessage&) = delete;
+    DescriptorMessage& operator=(const DescriptorMessage&) = delete;
+
+    char byte = 0;
+    struct iovec data = {&byte, 1};
+    alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    struct msghdr header {};
+  };
+  static void HandOver(int end, int listener) {
+    if (listener < 0) return;
+    DescriptorMessage message;
+    struct cmsghdr* header = CMSG_FIRSTHDR(&message.header);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &listener, sizeof(int));
+    sendmsg(end, &message.header, 0);
+    close(listener);
+  }
+  static int Receive(int end) {
+    DescriptorMessage message;
+    if (recvmsg(end, &message.header, MSG_CMSG_CLOEXEC) != 1) return -1;
+    struct cmsghdr* header = CMSG_FIRSTHDR(&message.header);
+    if (header == nullptr || header->cmsg_type != SCM_RIGHTS) return -1;
+    int listener = -1;
+    std::memcpy(&listener, CMSG_DATA(header), sizeof(int));
+    return listener;
+  }
+  void AnswerAll() {
+    while (!stop_) {
+      struct pollfd ready = {listener_, POLLIN, 0};
+      if (poll(&ready, 1, 20) <= 0) continue;
+      if ((ready.revents & POLLIN) == 0) return;  // the program has ended
+      struct seccomp_notif request {};
+      if (ioctl(listener_, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) continue;
+      struct seccomp_notif_resp response {};
+      response.id = request.id;
+      if (failing_) {
+        response.error = -EIO;
+        ++failed_;
+      } else {
+        response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+      }
+      ioctl(listener_, SECCOMP_IOCTL_NOTIF_SEND, &response);
+    }
+  }
+
+  int channel_[2] = {-1, -1};
+  int listener_ = -1;
+  std::thread answering_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> failing_{true};
+  std::atomic<int> failed_{0};
+};
+
+// A switch to raw mode that the terminal refuses is noticed and tried again.
+// Until it succeeds, the keys come as the terminal's own line mode gives
+// them: it echoes them too, and Enter still ends the line. Then the dialogue
+// goes on in raw mode, and the terminal ends as it was.
+TEST_F(BaseconvertTerminalTest, ARefusedSwitchToRawModeIsTriedAgain) {
+  DrainingSwitches switches;
+  session_ = std::make_unique<PtySession>(
+      Program(), PtyLaunch{.args = {}, .cwd = dir_.path(), .before_start = switches.InChild()});
+  ASSERT_TRUE(switches.Answer()) << "no seccomp filter";
+  ASSERT_NE(session_->ReadUntil(kFirstPrompt).find(kFirstPrompt), std::string::npos);
+  EXPECT_FALSE(IsRaw(session_->Settings()));
+  TypeAndSee("2\r", kFirstPrompt + "2\n2\r\n");
+  int failed = switches.failed();
+  ASSERT_TRUE(Eventually([&] { return switches.failed() > failed; })) << "not tried again";
+  switches.Fail(false);
+  ASSERT_TRUE(Eventually([&] { return IsRaw(session_->Settings()); }));
+  TypeAndSee("", kSecondPrompt);
+  TypeAndSee("1010\r8\r", kDone);
+  session_->Type("\r");
+  EXPECT_EQ(End(), 0);
+  EXPECT_EQ(session_->output(), kFirstPrompt + "2\n" +
+                                    Dialogue("2", "1010", "8").substr(kFirstPrompt.size()) +
+                                    kWorkedResult + kDone + "\r\n");
+}
+
+// Another program that turns the terminal's echo and line editing on while
+// this one waits for a key has that undone at the next look: the keys act
+// as in raw mode again.
+TEST_F(BaseconvertTerminalTest, ModesTurnedOnBehindItsBackAreUndone) {
+  Start();
+  struct termios changed = session_->Settings();
+  changed.c_lflag |= ECHO | ICANON;
+  session_->ChangeSettings(changed);
+  ASSERT_TRUE(Eventually([&] { return IsRaw(session_->Settings()); })) << "left in line mode";
+  TypeAndSee("2\r", kFirstPrompt + "2\r\n");
+  TypeAndSee("1010\r8\r", kDone);
+  session_->Type("\r");
+  EXPECT_EQ(End(), 0);
+  EXPECT_EQ(session_->output(), Dialogue("2", "1010", "8") + kWorkedResult + kDone + "\r\n");
+}
+
+// A Ctrl-C during the one-second wait ends the program when the wait is
+// over; the wait sleeps meanwhile, using a small part of the processor time
+// that it would take if it spun.
+TEST_F(BaseconvertTerminalTest, CtrlCDuringTheWaitDoesNotSpin) {
+  Start();
+  TypeAndSee("2\r", kFirstPrompt + "2\r\n");
+  long before = CpuMs(session_->pid());
+  session_->Type("\x03");
+  EXPECT_EQ(End(), 255);
+  EXPECT_LT(session_->cpu_ms() - before, 250);
+  EXPECT_EQ(session_->output(), kFirstPrompt + "2\r\n" + kSecondPrompt + "^C\r\n");
+}
+
 // Keys typed faster than they are read wait in the terminal's queue, not in
 // the program: 4 MB of keys without an Enter leave its size as it was.
 TEST_F(BaseconvertTerminalTest, AFloodOfKeysTakesNoMemory) {
@@ -339,11 +581,14 @@ TEST_F(BaseconvertTerminalTest, AFloodOfKeysTakesNoMemory) {
   session_->Type("\r");
   EXPECT_EQ(End(), 106);
   const std::string& output = session_->output();
-  EXPECT_EQ(output.substr(0, output.find("Runtime")), kFirstPrompt + std::string(126, 'x') + "\r\n");
+  EXPECT_EQ(output.substr(0, output.find("Runtime")),
+            kFirstPrompt + std::string(126, 'x') + "\r\n");
 }
 
-// Keys typed 200 ms apart during the one-second wait are taken as they come:
+// Keys typed one by one during the one-second wait are taken as they come:
 // an Esc followed by nothing at once is an Esc, not the start of an Alt key.
+// Each key comes once the program has taken the one before and its 50 ms
+// have run out, as a user's typing does on a machine of any speed.
 TEST_F(BaseconvertTerminalTest, EscTypedDuringTheWaitIsAnEsc) {
   const std::string rub_out = "\b \b";
   struct Case {
@@ -357,9 +602,11 @@ TEST_F(BaseconvertTerminalTest, EscTypedDuringTheWaitIsAnEsc) {
     SCOPED_TRACE(c.digits);
     Start();
     TypeAndSee("10\r", kFirstPrompt + "10\r\n");
+    pid_t pid = session_->pid();
     for (const std::string& key : c.keys) {
+      long read_before = BytesRead(pid);
       session_->Type(key);
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ASSERT_TRUE(UntilTakenAndWaitedOut(pid, read_before, key.size()));
     }
     std::string echo = "1" + rub_out + c.digits + "\r\n";
     TypeAndSee("", kSecondPrompt + echo + kThirdPrompt);
@@ -368,8 +615,8 @@ TEST_F(BaseconvertTerminalTest, EscTypedDuringTheWaitIsAnEsc) {
     EXPECT_EQ(End(), 0);
     EXPECT_EQ(session_->output(), kFirstPrompt + "10\r\n" + kSecondPrompt + echo + kThirdPrompt +
                                       "10\r\n" + c.digits + " in het 10-tallig stelsel is " +
-                                      (c.digits.empty() ? "0" : c.digits) + " in het 10-tallig\r\n" +
-                                      kDone + "\r\n");
+                                      (c.digits.empty() ? "0" : c.digits) +
+                                      " in het 10-tallig\r\n" + kDone + "\r\n");
   }
 }
 
@@ -381,11 +628,15 @@ TEST_F(BaseconvertTerminalTest, BytesAbove127ShowAsCodePage437) {
   PastTheWait("10");
   TypeAndSee("107\r", kThirdPrompt);
   TypeAndSee("200\r", kDone);
-  session_->Type("\xc2\x9b" "2J\x9b\xc2\x9d\r");
+  session_->Type(
+      "\xc2\x9b"
+      "2J\x9b\xc2\x9d\r");
   EXPECT_EQ(End(), 0);
-  EXPECT_EQ(session_->output(),
-            Dialogue("10", "107", "200") + "107 in het 10-tallig stelsel is \u00A2 in het 200-tallig\r\n" +
-                kDone + "\u252C\u00A2" "2J\u00A2\u252C\u00A5\r\n");
+  EXPECT_EQ(session_->output(), Dialogue("10", "107", "200") +
+                                    "107 in het 10-tallig stelsel is \u00A2 in het 200-tallig\r\n" +
+                                    kDone +
+                                    "\u252C\u00A2"
+                                    "2J\u00A2\u252C\u00A5\r\n");
 }
 
 TEST_F(BaseconvertTerminalTest, TerminatedDuringTheWait) {
@@ -492,8 +743,10 @@ TEST_F(BaseconvertTerminalTest, WaitsKeepTheirDeadlineUnderStopsAndContinues) {
   std::string shown = session_->ReadUntil(kSecondPrompt, 20000);
   bool second_prompt = shown.find(kSecondPrompt) != std::string::npos;
   if (second_prompt) {
+    // The Esc, once its 50 ms are over, clears the line: the next key can
+    // then only follow it.
     session_->Type("1\x1b");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    session_->ReadUntil(kSecondPrompt + "1" + rub_out, 20000);
     session_->Type("5\r");
     session_->ReadUntil(kThirdPrompt, 20000);
   }
@@ -510,13 +763,16 @@ TEST_F(BaseconvertTerminalTest, WaitsKeepTheirDeadlineUnderStopsAndContinues) {
 }
 
 // Keys typed during the wait beyond the 16 that the keyboard holds: an Esc
-// among them still clears the line, and the Enter 200 ms later ends it.
+// among them still clears the line, and an Enter typed once its 50 ms have
+// run out ends it.
 TEST_F(BaseconvertTerminalTest, EscPastTheKeyBufferKeepsItsTiming) {
   const std::string keys = "1234567890123456";
   Start();
   TypeAndSee("10\r", kFirstPrompt + "10\r\n");
+  pid_t pid = session_->pid();
+  long read_before = BytesRead(pid);
   session_->Type(keys + "\x1b");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(UntilTakenAndWaitedOut(pid, read_before, keys.size() + 1));
   session_->Type("\r");
   std::string rub_outs;
   for (size_t i = 0; i < keys.size(); ++i) rub_outs += "\b \b";
@@ -638,7 +894,9 @@ TEST(BaseconvertJobControlTest, StopAndContinueFromAnInteractiveShell) {
 
   // Enter arrives as CR again, and keys are echoed once, by the program. Ctrl-Z
   // is a key, and ignored.
-  shell.Type("\x1a" "2\r");
+  shell.Type(
+      "\x1a"
+      "2\r");
   ASSERT_NE(shell.ReadUntil("2\r\n" + kSecondPrompt).find("2\r\n" + kSecondPrompt),
             std::string::npos)
       << shell.output();
@@ -659,8 +917,9 @@ TEST(BaseconvertJobControlTest, StopAndContinueFromAnInteractiveShell) {
 // session on a pseudo-terminal: it starts the program in a process group of
 // its own, in the foreground or in the background, and on command moves the
 // foreground ('f' to the program, 'b' back to itself) or sets its own modes
-// again ('n'), as a shell does for fg, bg and a stopped job. It sends no
-// signal: the test sends them.
+// again ('n', those the program found; 'm', others: Ctrl-H erases), as a
+// shell does for fg, bg and a stopped job. It sends no signal: the test
+// sends them. Both processes end with the test.
 class JobShell {
  public:
   JobShell(const std::string& program, bool foreground) {
@@ -672,8 +931,10 @@ class JobShell {
         pipe2(errors, O_CLOEXEC) != 0) {
       throw std::runtime_error("pipe");
     }
+    pid_t test = getpid();
     shell_ = fork();
     if (shell_ == 0) {
+      e2e::DieWithParent(test);
       close(commands[1]);
       close(replies[0]);
       close(errors[0]);
@@ -684,8 +945,12 @@ class JobShell {
       signal(SIGTTOU, SIG_IGN);
       struct termios normal {};
       tcgetattr(terminal, &normal);
+      struct termios own = normal;
+      own.c_cc[VERASE] = '\b';
+      pid_t shell = getpid();
       pid_t job = fork();
       if (job == 0) {
+        e2e::DieWithParent(shell);
         setpgid(0, 0);
         if (foreground) tcsetpgrp(terminal, getpid());
         signal(SIGTTOU, SIG_DFL);
@@ -703,6 +968,7 @@ class JobShell {
         if (command == 'f') tcsetpgrp(terminal, job);
         if (command == 'b') tcsetpgrp(terminal, getpgrp());
         if (command == 'n') tcsetattr(terminal, TCSADRAIN, &normal);
+        if (command == 'm') tcsetattr(terminal, TCSADRAIN, &own);
         if (command == 'w') {
           int status = 0;
           waitpid(job, &status, 0);
@@ -737,7 +1003,8 @@ class JobShell {
     ASSERT_EQ(write(commands_, &command, 1), 1);
     ASSERT_EQ(read(replies_, &done, 1), 1);
   }
-  // The program's exit code once it has ended, -1 after a signal.
+  // The program's exit code once it has ended, -1 after a signal
+  // (term_signal()).
   int Wait() {
     char command = 'w';
     int status = 0;
@@ -748,8 +1015,10 @@ class JobShell {
     waitpid(shell_, nullptr, 0);
     shell_ = -1;
     ReadFor(100);
+    term_signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  int term_signal() const { return term_signal_; }
   void Type(std::string_view keys) { pty_.Type(keys); }
   // Reads until `needle` has appeared in all output read so far.
   bool ReadUntil(std::string_view needle, int timeout_ms = 15000) {
@@ -793,6 +1062,7 @@ class JobShell {
   int commands_ = -1;
   int replies_ = -1;
   int errors_ = -1;
+  int term_signal_ = 0;
   std::string output_;
 };
 
@@ -843,7 +1113,8 @@ TEST(BaseconvertJobControlTest, StopBackgroundForeground) {
     ASSERT_TRUE(Eventually([&] { return ProcessState(job) != "T"; }));
     // Some turns of its waits in the background: it stays running, and
     // leaves the terminal as the shell set it.
-    shell.ReadFor(300);
+    long sleeps = Sleeps(job);
+    EXPECT_TRUE(Eventually([&] { return Sleeps(job) >= sleeps + 3 || ProcessState(job) == "T"; }));
     EXPECT_NE(ProcessState(job), "T") << "stopped in the background";
     EXPECT_FALSE(IsRaw(shell.Settings()));
     shell.Do('f');
@@ -864,6 +1135,82 @@ TEST(BaseconvertJobControlTest, StopBackgroundForeground) {
   EXPECT_EQ(shell.output(), Dialogue("10", "1010", "2") +
                                 "1010 in het 10-tallig stelsel is 1111110010 in het 2-tallig\r\n" +
                                 kDone + "\r\n");
+  EXPECT_EQ(shell.ErrorOutput(), "");
+}
+
+// Input that becomes ready as the job goes to the background belongs to the
+// foreground job: the program does not read it, so it is not stopped for
+// reading there either. Back in the foreground, it reads it.
+TEST(BaseconvertJobControlTest, NothingIsReadInTheBackground) {
+  JobShell shell(Program(), true);
+  ASSERT_TRUE(shell.ReadUntil(kFirstPrompt));
+  ASSERT_TRUE(Eventually([&] { return IsRaw(shell.Settings()); }));
+  pid_t job = shell.job();
+  ASSERT_TRUE(Eventually([&] { return ProcessState(job) == "S"; }));
+  long read_before = BytesRead(job);
+  // Both within one turn of the program's wait, which began in the
+  // foreground.
+  shell.Do('b');
+  shell.Type("2");
+  long sleeps = Sleeps(job);
+  ASSERT_TRUE(Eventually([&] { return Sleeps(job) >= sleeps + 3 || ProcessState(job) == "T"; }));
+  ASSERT_NE(ProcessState(job), "T") << "stopped for reading in the background";
+  EXPECT_EQ(BytesRead(job), read_before);
+  shell.Do('f');
+  ASSERT_TRUE(shell.ReadUntil(kFirstPrompt + "2")) << shell.output();
+  shell.Type("\r");
+  ASSERT_TRUE(shell.ReadUntil(kSecondPrompt)) << shell.output();
+  shell.Type("1010\r8\r");
+  ASSERT_TRUE(shell.ReadUntil(kDone)) << shell.output();
+  shell.Type("\r");
+  EXPECT_EQ(shell.Wait(), 0);
+  EXPECT_EQ(shell.output(), Dialogue("2", "1010", "8") + kWorkedResult + kDone + "\r\n");
+  EXPECT_EQ(shell.ErrorOutput(), "");
+}
+
+// Started in the background, with a line typed for the foreground job, the
+// program does not watch the input: it neither spins on it nor stops for
+// it, but sleeps between its looks. In the foreground it takes that line as
+// typed, although the terminal's line mode made its Enter an LF.
+TEST(BaseconvertJobControlTest, InputIsNotWatchedInTheBackground) {
+  JobShell shell(Program(), false);
+  ASSERT_TRUE(shell.ReadUntil(kFirstPrompt));
+  pid_t job = shell.job();
+  ASSERT_TRUE(Eventually([&] { return ProcessState(job) == "S"; }));
+  shell.Type("2\r");
+  long cpu = CpuMs(job);
+  long sleeps = Sleeps(job);
+  ASSERT_TRUE(Eventually([&] { return Sleeps(job) >= sleeps + 10 || ProcessState(job) == "T"; }))
+      << "it never sleeps";
+  ASSERT_NE(ProcessState(job), "T") << "stopped for input in the background";
+  // Ten sleeps of a tenth of a second each.
+  EXPECT_LT(CpuMs(job) - cpu, 250) << "it spins";
+  shell.Do('f');
+  ASSERT_TRUE(shell.ReadUntil(kSecondPrompt)) << shell.output();
+  shell.Type("1010\r8\r");
+  ASSERT_TRUE(shell.ReadUntil(kDone)) << shell.output();
+  shell.Type("\r");
+  EXPECT_EQ(shell.Wait(), 0);
+  EXPECT_EQ(shell.output(), kFirstPrompt + "2\n" +
+                                Dialogue("2", "1010", "8").substr(kFirstPrompt.size()) +
+                                kWorkedResult + kDone + "\r\n");
+  EXPECT_EQ(shell.ErrorOutput(), "");
+}
+
+// A way out taken in the background leaves the terminal to the job in the
+// foreground, with the modes that its shell set there: nothing is set from
+// the background (which would stop the program with SIGTTOU on its way out).
+TEST(BaseconvertJobControlTest, EndingInTheBackgroundLeavesTheTerminalAlone) {
+  JobShell shell(Program(), true);
+  ASSERT_TRUE(shell.ReadUntil(kFirstPrompt));
+  ASSERT_TRUE(Eventually([&] { return IsRaw(shell.Settings()); }));
+  shell.Do('b');
+  shell.Do('m');
+  const struct termios shells = shell.Settings();
+  kill(shell.job(), SIGTERM);
+  EXPECT_EQ(shell.Wait(), -1);
+  EXPECT_EQ(shell.term_signal(), SIGTERM);
+  EXPECT_TRUE(e2e::SameSettings(shell.Settings(), shells));
   EXPECT_EQ(shell.ErrorOutput(), "");
 }
 

@@ -86,7 +86,9 @@ struct Launch {
   std::string cwd;                // empty: the test's own working folder
   Stdin input = Stdin::Text("");
   Stdout output = Stdout::Pipe();
-  int timeout_ms = 30000;
+  // A limit against a hang, not a measure of speed: on a loaded machine or
+  // under an emulator a long run takes its time.
+  int timeout_ms = 120000;
   // When not 0: the stack limit in bytes, with an empty environment and the
   // stack at a fixed place, so that the limit leaves the same room on every
   // run (Linux).

@@ -21,19 +21,21 @@ TEST(PrimefactorsTest, PromptShowsBeforeEachReadOnATerminal) {
   session.ReadUntil(P);
   EXPECT_EQ(session.ReadFor(300), P);
 
-  // An empty line is no answer: no new prompt.
+  // An empty line is no answer: no new prompt. Each check reads what is
+  // due, however long it takes to come, then looks for more.
   session.Type("\n");
+  session.ReadUntil(P + "\n");
   EXPECT_EQ(Shown(session.ReadFor(300)), P + "\n");
 
   // Each answer shows its echo, the factor line and the next prompt.
   std::string shown = P + "\n" + "12\n 2 2 3\n" + P;
   session.Type("12\n");
-  session.ReadUntil(" 2 2 3");
+  session.ReadUntil(" 2 2 3\r\n" + P);
   EXPECT_EQ(Shown(session.ReadFor(300)), shown);
 
   shown += "-5\n" + P;
   session.Type("-5\n");
-  session.ReadUntil("-5");
+  session.ReadUntil("-5\n" + P);
   EXPECT_EQ(Shown(session.ReadFor(300)), shown);
 
   session.Type("0\n");

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/personality.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,6 +126,18 @@ std::string WithoutEmulatorNote(std::string err) {
   return err;
 }
 
+void DieWithParent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The parent may have died before the call took hold.
+  if (getppid() != parent) _exit(125);
+}
+
+long BytesRead(pid_t pid) {
+  std::string text = test_support::ReadAll("/proc/" + std::to_string(pid) + "/io");
+  size_t at = text.find("rchar:");
+  return at == std::string::npos ? -1 : std::stol(text.substr(at + 6));
+}
+
 bool SignalReachesProgram(int signal_number) {
   if (std::string_view(PROGRAM_EMULATOR).empty()) return true;
   constexpr int kHostSignals = 64;
@@ -169,8 +182,10 @@ Running::Running(const Launch& launch) : state_(std::make_unique<State>()) {
   // A program that ends before it has read all its input must not take the
   // test down with SIGPIPE; the write then fails with EPIPE instead.
   signal(SIGPIPE, SIG_IGN);
+  pid_t test = getpid();
   s.pid = fork();
   if (s.pid == 0) {
+    DieWithParent(test);
     int in = -1;
     int out = -1;
     if (feed_input) {
@@ -324,10 +339,20 @@ PtySession::PtySession(const std::string& program, const PtyLaunch& launch) {
   // exactly what the program wrote.
   pty_.UntranslatedOutput();
   int slave = pty_.terminal();
+  if (!launch.typed_ahead.empty()) {
+    if (!pty_.Type(launch.typed_ahead)) throw std::runtime_error("typed ahead");
+    // The terminal takes typed bytes in a while: they wait once it has.
+    auto start = Clock::now();
+    while (Queued() < static_cast<int>(launch.typed_ahead.size()) && ElapsedMs(start) < 10000) {
+      usleep(1000);
+    }
+  }
   int err_pipe[2];
   if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+  pid_t test = getpid();
   pid_ = fork();
   if (pid_ == 0) {
+    DieWithParent(test);
     close(pty_.master());
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
@@ -338,6 +363,7 @@ PtySession::PtySession(const std::string& program, const PtyLaunch& launch) {
     dup2(err_pipe[1], 2);
     close(err_pipe[1]);
     if (slave > 2) close(slave);
+    if (launch.before_start) launch.before_start();
     ExecProgram(program, launch.cwd, launch.args);
   }
   close(err_pipe[1]);
@@ -385,17 +411,20 @@ std::string PtySession::ReadFor(int ms) {
 int PtySession::Wait(int timeout_ms) {
   auto start = Clock::now();
   int status = 0;
+  struct rusage usage {};
   for (;;) {
     ReadSome(10);
-    pid_t done = waitpid(pid_, &status, WNOHANG);
+    pid_t done = wait4(pid_, &status, WNOHANG, &usage);
     if (done == pid_) break;
     if (ElapsedMs(start) > timeout_ms) {
       kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
+      wait4(pid_, &status, 0, &usage);
       break;
     }
   }
   reaped_ = true;
+  cpu_ms_ = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L +
+            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000L;
   while (ReadSome(50)) {
   }
   char buffer[4096];
@@ -412,6 +441,16 @@ struct termios PtySession::Settings() const {
   struct termios settings {};
   tcgetattr(pty_.terminal(), &settings);
   return settings;
+}
+
+void PtySession::ChangeSettings(const struct termios& settings) {
+  tcsetattr(pty_.terminal(), TCSANOW, &settings);
+}
+
+int PtySession::Queued() const {
+  int count = -1;
+  ioctl(pty_.terminal(), TIOCINQ, &count);
+  return count;
 }
 
 bool SameSettings(const struct termios& a, const struct termios& b) {

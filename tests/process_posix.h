@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,12 +43,30 @@ bool SignalReachesProgram(int signal_number);
 // emulator the emulator's.
 std::string ProcessName(const std::string& program_name);
 
+// Makes the calling process, just forked by `parent`, end when its parent
+// does, however that ends (a test that crashes or is killed included): the
+// parent's death sends it SIGKILL, which an emulator cannot pass on to its
+// program to be caught, and which ends them both. It holds across exec, and
+// a change of user clears it, so it comes after one. (Strictly it follows
+// the thread that forked: a program lives no longer than the thread of the
+// test that started it.)
+void DieWithParent(pid_t parent);
+
+// The bytes that a started process has read so far, from any file; -1 once
+// it has gone.
+long BytesRead(pid_t pid);
+
 // How a program on a pseudo-terminal is started, beyond its path.
 struct PtyLaunch {
   std::vector<std::string> args;  // after the program name
   std::string cwd;                // empty: the test's own working folder
   // When set: standard output on this descriptor instead of the terminal.
   int standard_output = -1;
+  // Keys typed before the program starts, whole lines: they pass the
+  // terminal in its usual line mode, and wait in its queue for the program.
+  std::string typed_ahead = {};
+  // When set: runs in the child just before the program is started.
+  std::function<void()> before_start = {};
 };
 
 // A program running on a pseudo-terminal. The terminal starts in its usual
@@ -62,15 +81,23 @@ class PtySession {
 
   void Type(std::string_view keys);
   // Reads until `needle` has appeared in everything read so far; returns all
-  // output read so far. Gives up after `timeout_ms`.
-  std::string ReadUntil(std::string_view needle, int timeout_ms = 10000);
+  // output read so far. Gives up after `timeout_ms`, a limit against a hang
+  // (as for Wait), however slowly the machine runs.
+  std::string ReadUntil(std::string_view needle, int timeout_ms = 30000);
   // Whatever arrives within `ms`, without waiting for anything in particular.
   std::string ReadFor(int ms);
   // Waits for the end and returns the exit code (-1 when killed by a signal).
-  int Wait(int timeout_ms = 10000);
+  int Wait(int timeout_ms = 30000);
   void Signal(int signal_number);
   // The terminal settings as the program left them (taken from our side).
   struct termios Settings() const;
+  // Sets the terminal's modes from outside, as another program may.
+  void ChangeSettings(const struct termios& settings);
+  // The number of bytes typed that wait in the terminal's queue for the
+  // program (in line mode: those of whole lines).
+  int Queued() const;
+  // The processor time that the program used, complete after Wait().
+  long cpu_ms() const { return cpu_ms_; }
   const std::string& output() const { return output_; }
   // What the program wrote to standard error, complete after Wait().
   const std::string& error_output() const { return error_output_; }
@@ -85,6 +112,7 @@ class PtySession {
   pid_t pid_ = -1;
   bool reaped_ = false;
   int term_signal_ = 0;
+  long cpu_ms_ = 0;
   std::string output_;
   std::string error_output_;
 };

@@ -55,8 +55,10 @@ class StartedProgram {
     // An emulator is given the descriptor by the name that the kernel gives
     // a program started from one.
     if (descriptor >= 0 && emulated) started_ = "/dev/fd/" + std::to_string(descriptor);
+    pid_t test = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+      e2e::DieWithParent(test);
       dup2(in[0], 0);
       dup2(out[1], 1);
       dup2(err[1], 2);

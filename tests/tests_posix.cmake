@@ -20,12 +20,15 @@ add_e2e_test(large_files_posix_e2e_test PROGRAMS commentmeter primefactors)
 # The README's sessions, run as the README shows them.
 add_e2e_test(readme_sessions_posix_e2e_test PROGRAMS commentmeter numbertables primefactors baseconvert)
 target_compile_definitions(readme_sessions_posix_e2e_test PRIVATE SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_e2e_test(launch_posix_e2e_test PROGRAMS baseconvert)
 
 # The installed tree: each program started once from it, each manual page rendered.
 add_test(NAME install_e2e
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install_e2e.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}
     ${CMAKE_CROSSCOMPILING_EMULATOR})
-set_tests_properties(install_e2e PROPERTIES TIMEOUT 60)
+# A limit for a hang only: under load, or under an emulator, the install, the
+# packages and the checks of each take their time.
+set_tests_properties(install_e2e PROPERTIES TIMEOUT 240)
 
 # The manual pages as the build makes them, Linux's and Windows': the
 # version of project(), the usual section order, each system's own words,
