@@ -2,6 +2,7 @@
 // the program's own code, which includes dos_console.h.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "baseconvert/console_device.h"
@@ -17,5 +18,9 @@ void PutOnScreenOrNoteError(std::string_view text);
 void CheckBreak();
 // Empties the keyboard line buffer at start-up.
 void ResetInput();
+
+// The value in decimal, "-" in front of a negative one; at most 11 bytes,
+// the length written.
+int FormatInteger(int32_t value, char* out);
 
 }  // namespace baseconvert

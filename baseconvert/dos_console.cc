@@ -33,7 +33,8 @@ void PutOutput(char c) {
   if (output_fill == kOutputBufferSize) TransferOutput();
 }
 
-// The value in decimal, "-" in front of a negative one; the length written.
+}  // namespace
+
 // Twin of FormatInteger in console/number_format.cc: keep both in step.
 int FormatInteger(int32_t value, char* out) {
   // Work on the unsigned magnitude so that -2147483648 needs no special case.
@@ -49,6 +50,8 @@ int FormatInteger(int32_t value, char* out) {
   while (count > 0) out[length++] = reversed[--count];
   return length;
 }
+
+namespace {
 
 void PutBlanks(int16_t width, size_t length) {
   for (int count = width - static_cast<int>(length); count > 0; --count) PutOutput(' ');

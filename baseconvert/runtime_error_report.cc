@@ -1,10 +1,8 @@
 #include "baseconvert/runtime_error_report.h"
 
 namespace baseconvert {
-namespace {
 
-// Upper-case hexadecimal digits, at least `min_digits` of them; the length
-// written. Twin of FormatHex in console/number_format.cc: keep both in step.
+// Twin of FormatHex in console/number_format.cc: keep both in step.
 int FormatHex(uint64_t value, int min_digits, char* out) {
   char digits[16];
   int count = 0;
@@ -17,6 +15,8 @@ int FormatHex(uint64_t value, int min_digits, char* out) {
   while (count > 0) out[length++] = digits[--count];
   return length;
 }
+
+namespace {
 
 void AppendHex4(std::string& text, uint16_t value) {
   char digits[4];

@@ -1,3 +1,5 @@
+#include "baseconvert/terminal_posix.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -152,6 +154,10 @@ void OnContinue(int) {}
 
 void OnInterrupt(int) { interrupt_signalled = 1; }
 
+}  // namespace
+
+namespace detail {
+
 // Twin of Handle in console/fault_signals_posix.cc: keep both in step.
 void Handle(int number, void (*handler)(int), int flags) {
   struct sigaction action {};
@@ -160,6 +166,12 @@ void Handle(int number, void (*handler)(int), int flags) {
   sigemptyset(&action.sa_mask);
   sigaction(number, &action, nullptr);
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::Handle;
 
 // A reader that has gone, or a file that has reached its size limit, makes
 // a write to standard output fail, as a full device does, instead of ending

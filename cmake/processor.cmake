@@ -10,8 +10,8 @@
 #
 #   PROCESSOR      the processor's name, which the end-to-end tests see too
 #   EXTENDED       console::Extended: x87, the x87 unit's long double
-#                  (console/extended_x87.h, floating_point_x87.cc), or soft,
-#                  the layer's own class (extended_soft.h, floating_point_soft.cc)
+#                  (console/extended_is_x87.h, floating_point_x87.cc), or soft,
+#                  the layer's own class (extended_is_soft.h, floating_point_soft.cc)
 #   FAULT_CONTEXT  console/fault_context_<>.cc: the fault's details read from
 #                  the processor's signal context (both x86 widths share one
 #                  file, and both MIPS widths, whose contexts name their

@@ -1,4 +1,4 @@
-#include "console/fault_signals.h"
+#include "console/fault_signals_posix.h"
 
 #include <signal.h>
 #include <ucontext.h>
@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "console/fault_context.h"
+#include "console/fault_signals.h"
 #include "console/process_exit.h"
 
 namespace platform {
@@ -97,6 +98,10 @@ SystemException Describe(int signal_number, const siginfo_t* info, const ucontex
   return exception;
 }
 
+}  // namespace
+
+namespace detail {
+
 // Twin of Handle in baseconvert/terminal_posix.cc: keep both in step.
 void Handle(int number, void (*handler)(int), int flags) {
   struct sigaction action {};
@@ -105,6 +110,12 @@ void Handle(int number, void (*handler)(int), int flags) {
   sigemptyset(&action.sa_mask);
   sigaction(number, &action, nullptr);
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::Handle;
 
 // A signal that the kernel raises for an instruction of this process has a
 // positive si_code. raise(), abort() and kill() by the process itself carry

@@ -2,6 +2,7 @@
 
 #include "console/checks.h"
 #include "console/failures.h"
+#include "console/floating_point.h"
 
 namespace console {
 namespace {
@@ -9,6 +10,10 @@ namespace {
 constexpr uint64_t kQuietBit = 0x4000000000000000ULL;
 constexpr int kMaxBiased = kExtendedExponentMask;  // all ones: infinities and NaNs
 constexpr int kDenormalExponent = 1 - kExtendedBias;
+
+// Whether the control word that start-up loads into the x87 unit masks an
+// exception; this arithmetic follows the same word where there is no unit.
+constexpr bool Masked(int bit) { return (platform::kFloatControlWord >> bit & 1) != 0; }
 
 enum class Kind { kZero, kFinite, kInfinity, kQuietNan, kInvalid };
 
@@ -62,6 +67,9 @@ SoftExtended Zero(bool negative) { return Signed(negative, 0, 0); }
 SoftExtended Infinity(bool negative) {
   return Signed(negative, kExtendedExponentMask, kExtendedIntegerBit);
 }
+
+static_assert(!Masked(0) && !Masked(2) && !Masked(3),
+              "invalid operation, zero divide and overflow raise their failures");
 
 // Out of line, so that the address is the one given: the arithmetic's
 // caller, as the unit names the instruction that trapped.
@@ -117,6 +125,24 @@ Wide ShiftRightSticky(Wide w, int shift) {
   return {w.high >> shift, (w.low >> shift) | (w.high << (64 - shift)) | (lost ? 1u : 0u)};
 }
 
+static_assert((platform::kFloatControlWord >> 8 & 3) == 3, "64-bit significand");
+static_assert((platform::kFloatControlWord >> 10 & 3) == 0, "round to nearest, ties to even");
+
+// The high half rounded to nearest, ties to even, by the low half: its top
+// bit is the rounding bit, the rest sticky. `carried` when the high half
+// wrapped past its largest value to 0.
+uint64_t RoundToNearestEven(Wide w, bool& carried) {
+  bool half = (w.low & kExtendedIntegerBit) != 0;
+  bool rest = (w.low << 1) != 0;
+  uint64_t rounded = w.high;
+  if (half && (rest || (rounded & 1) != 0)) ++rounded;
+  carried = rounded == 0 && w.high != 0;
+  return rounded;
+}
+
+static_assert(Masked(1) && Masked(4) && Masked(5),
+              "denormal operands, underflow and inexact results pass");
+
 // The exact value high:low × 2^(exponent - 63 - 64), whose top bit is set,
 // rounded to nearest even at 64 bits (or at the denormals' fixed place) and
 // packed; EOverflow when it lies beyond the largest finite value.
@@ -126,17 +152,13 @@ SoftExtended Round(bool negative, int exponent, Wide w, const void* address) {
     w = ShiftRightSticky(w, 1 - biased);
     biased = 0;
   }
-  bool half = (w.low & kExtendedIntegerBit) != 0;
-  bool rest = (w.low << 1) != 0;
-  uint64_t significand = w.high;
-  if (half && (rest || (significand & 1) != 0)) {
-    ++significand;
-    if (significand == 0) {
-      significand = kExtendedIntegerBit;
-      ++biased;
-    } else if (biased == 0 && significand == kExtendedIntegerBit) {
-      biased = 1;  // a denormal rounded up to the smallest normal value
-    }
+  bool carried = false;
+  uint64_t significand = RoundToNearestEven(w, carried);
+  if (carried) {
+    significand = kExtendedIntegerBit;
+    ++biased;
+  } else if (biased == 0 && significand == kExtendedIntegerBit) {
+    biased = 1;  // a denormal rounded up to the smallest normal value
   }
   if (biased >= kMaxBiased) Raise(kFailureOverflow, address);
   return Signed(negative, static_cast<uint16_t>(biased), significand);
@@ -284,14 +306,9 @@ uint64_t RoundToUnsigned(SoftExtended value) {
   if (u.kind != Kind::kFinite || u.exponent > 63) Raise(kFailureInvalidOp, address);
   // Here the significand's top bit weighs 2^exponent, at most 2^63.
   int shift = 63 - u.exponent;
-  Wide w = ShiftRightSticky({u.significand, 0}, shift);
-  bool half = (w.low & kExtendedIntegerBit) != 0;
-  bool rest = (w.low << 1) != 0;
-  uint64_t integer = w.high;
-  if (half && (rest || (integer & 1) != 0)) {
-    ++integer;
-    if (integer == 0) Raise(kFailureInvalidOp, address);  // rounded up to 2^64
-  }
+  bool carried = false;
+  uint64_t integer = RoundToNearestEven(ShiftRightSticky({u.significand, 0}, shift), carried);
+  if (carried) Raise(kFailureInvalidOp, address);  // rounded up to 2^64
   if (u.negative && integer != 0) Raise(kFailureInvalidOp, address);
   return integer;
 }

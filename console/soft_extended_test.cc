@@ -1,15 +1,17 @@
 // The layer's own extended arithmetic on its own: results as the x87 unit
 // gives them (the unit's bits, taken from x86), its failures with the
-// messages of the report, and a digest of many seeded operations that every
-// processor must reproduce (soft_extended_x87_test.cc holds the unit to the
-// same digest).
+// messages of the report, the unit's results stored case by case, and a
+// digest of many seeded operations that every processor must reproduce
+// (soft_extended_x87_test.cc holds the unit to the same cases and digest).
 #include "console/soft_extended.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "console/extended_cases.h"
 #include "console/extended_operands.h"
 #include "console/failures.h"
 #include "console/real_format.h"
@@ -84,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                    0x0000, 0x4000000000000000ULL},
         ResultCase{"a denormal rounds up into the normals",
                    Bits(0x0001, 0xFFFFFFFFFFFFFFFFULL) * kHalf, 0x0001, 0x8000000000000000ULL},
+        ResultCase{"a sticky bit from a shift of 64 into the denormals",
+                   Bits(0x0001, 0xFFFFFFFFFFFFFFFFULL) * Bits(0x3FBE, 0x8000000000000001ULL),
+                   0x0000, 1},
         ResultCase{"half the smallest denormal is zero", kSmallestDenormal* kHalf, 0x0000, 0},
         ResultCase{"and keeps its sign", -kSmallestDenormal* kHalf, 0x8000, 0},
         ResultCase{"three quarters of it round up", kSmallestDenormal* kThreeQuarters, 0x0000, 1},
@@ -186,6 +191,29 @@ TEST(SoftExtendedTest, RoundsToIntegersToNearestEven) {
                         Case{X(31) / X(2) * X(100000000000000000), 1550000000000000000ULL}}) {
     EXPECT_EQ(RoundToUnsigned(c.value), c.expected);
   }
+}
+
+// Each stored case gives the unit's result, named by its line and
+// operands; the file's cases are the structured set, each once and in order.
+TEST(SoftExtendedTest, GivesTheUnitsStoredResults) {
+  std::vector<std::string> lines = test_operands::CaseLines();
+  size_t next = 0;
+  for (size_t i = 0; i < test_operands::kStoredUnitCaseLines; ++i) {
+    std::string_view line = test_operands::kStoredUnitCases[i];
+    if (line.empty() || line[0] == '#') continue;
+    size_t equals = line.find(" = ");
+    ASSERT_NE(equals, std::string_view::npos) << "line " << i + 1 << ": " << line;
+    std::string_view left = line.substr(0, equals);
+    std::string_view expected = line.substr(equals + 3);
+    while (next < lines.size() && lines[next][0] == '#') ++next;
+    ASSERT_LT(next, lines.size()) << "line " << i + 1 << " is no case of the set: " << left;
+    EXPECT_EQ(left, lines[next++]) << "line " << i + 1;
+    std::optional<std::string> result = test_operands::ResultOf(test_operands::SoftCases{}, left);
+    ASSERT_TRUE(result.has_value()) << "line " << i + 1 << ": " << line;
+    EXPECT_EQ(*result, expected) << "line " << i + 1 << ": " << left;
+  }
+  while (next < lines.size() && lines[next][0] == '#') ++next;
+  EXPECT_EQ(next, lines.size()) << "missing from the file: " << lines[next];
 }
 
 // The same seeded operations give the same digest here as on the unit.

@@ -1,26 +1,31 @@
 // The layer's own extended arithmetic held against the x87 unit: the same
-// operands give the same bits, the same failures and the same WriteReal text.
-//
-// The unit runs here with every exception masked and reports the ones that
-// 0x1332 leaves unmasked through its status word: invalid operation first,
-// then zero divide, then overflow, as a trap would name only the first.
+// operands give the same bits, the same failures and the same WriteReal
+// text, and the stored cases hold what the unit gives.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 
+#include "console/extended_cases.h"
 #include "console/extended_operands.h"
 #include "console/failures.h"
 #include "console/number_format.h"
 #include "console/real_format.h"
 #include "console/soft_extended.h"
 #include "console/soft_extended_digest.h"
+#include "console/x87_reference.h"
 
 namespace console {
 namespace {
 
 using test_operands::Comparison;
 using test_operands::Format;
+using test_operands::HardwareCompare;
+using test_operands::HardwareDivide;
+using test_operands::HardwareMultiply;
+using test_operands::HardwareRound;
+using test_operands::HardwareText;
 using test_operands::kFormats;
 using test_operands::OperandStream;
 using test_operands::Outcome;
@@ -36,84 +41,12 @@ constexpr int kScale = 10;
 constexpr int kScale = 1;
 #endif
 
-constexpr uint16_t kInvalidFlag = 0x01;
-constexpr uint16_t kZeroDivideFlag = 0x04;
-constexpr uint16_t kOverflowFlag = 0x08;
-
-std::string FailureOfStatus(uint16_t status) {
-  if ((status & kInvalidFlag) != 0) return "EInvalidOp";
-  if ((status & kZeroDivideFlag) != 0) return "EZeroDivide";
-  if ((status & kOverflowFlag) != 0) return "EOverflow";
-  return "";
-}
-
 std::string Describe(ExtendedBits a, ExtendedBits b) {
   char buffer[96];
   snprintf(buffer, sizeof(buffer), "a = %04X %016llX, b = %04X %016llX", a.sign_exponent,
            static_cast<unsigned long long>(a.significand), b.sign_exponent,
            static_cast<unsigned long long>(b.significand));
   return buffer;
-}
-
-long double Hardware(ExtendedBits bits) {
-  return MakeExtended<long double>(bits.sign_exponent, bits.significand);
-}
-
-// The unit's own instruction, on a freshly reset unit (all masked, 64-bit
-// precision, to nearest), with its status word after it.
-Outcome HardwareArithmetic(ExtendedBits a, ExtendedBits b, bool divide) {
-  long double x = Hardware(a);
-  long double y = Hardware(b);
-  long double result;
-  uint16_t status;
-  if (divide) {
-    // st(1) / st(0): the divisor is loaded last.
-    asm volatile("fninit\n\tfldt %2\n\tfldt %3\n\tfdivrp\n\tfstpt %0\n\tfnstsw %1"
-                 : "=m"(result), "=m"(status)
-                 : "m"(x), "m"(y));
-  } else {
-    asm volatile("fninit\n\tfldt %2\n\tfldt %3\n\tfmulp\n\tfstpt %0\n\tfnstsw %1"
-                 : "=m"(result), "=m"(status)
-                 : "m"(x), "m"(y));
-  }
-  std::string failure = FailureOfStatus(status);
-  return {failure, failure.empty() ? BitsOf(result) : ExtendedBits{0, 0}, ""};
-}
-
-Outcome HardwareMultiply(ExtendedBits a, ExtendedBits b) { return HardwareArithmetic(a, b, false); }
-Outcome HardwareDivide(ExtendedBits a, ExtendedBits b) { return HardwareArithmetic(a, b, true); }
-
-// fcomi signals on any NaN, fucomi only on a signalling one, as g++ uses
-// them for < and >= and for ==.
-Comparison HardwareCompare(ExtendedBits a, ExtendedBits b) {
-  long double x = Hardware(a);
-  long double y = Hardware(b);
-  uint8_t below, above_or_equal, equal, unordered;
-  uint16_t status_ordered, status_quiet;
-  asm volatile(
-      "fninit\n\tfldt %7\n\tfldt %6\n\tfcomi %%st(1), %%st\n\tsetb %0\n\tsetae %1\n\t"
-      "setp %3\n\tfnstsw %4\n\tfnclex\n\tfucomi %%st(1), %%st\n\tsete %2\n\tfnstsw %5\n\tfninit"
-      : "=m"(below), "=m"(above_or_equal), "=m"(equal), "=m"(unordered), "=m"(status_ordered),
-        "=m"(status_quiet)
-      : "m"(x), "m"(y));
-  Comparison c;
-  c.failure = FailureOfStatus(static_cast<uint16_t>(status_ordered | status_quiet));
-  // Unordered sets all of ZF, PF and CF.
-  c.less = below != 0 && unordered == 0;
-  c.at_least = above_or_equal != 0 && unordered == 0;
-  c.equal = equal != 0 && unordered == 0;
-  return c;
-}
-
-// FormatReal's text, on the unit (with its status word) and in software.
-Outcome HardwareText(ExtendedBits value, int32_t width, int32_t decimals) {
-  char text[kMaxRealText];
-  uint16_t status;
-  asm volatile("fninit" ::: "memory");
-  int length = FormatReal(Hardware(value), width, decimals, text);
-  asm volatile("fnstsw %0" : "=m"(status)::"memory");
-  std::string failure = FailureOfStatus(status);
-  return {failure, {0, 0}, failure.empty() ? std::string(text, static_cast<size_t>(length)) : ""};
 }
 
 ExtendedBits Integer(int64_t value) {
@@ -205,17 +138,7 @@ TEST(SoftExtendedX87Test, RoundingToIntegersMatchesTheUnit) {
     uint16_t sign = i % 4 < 2 ? 0 : kExtendedSign;
     ExtendedBits value{significand,
                        static_cast<uint16_t>(sign | (kExtendedBias - 2 + stream.Below(66)))};
-    uint16_t status;
-    uint64_t hardware = 0;
-    std::string hardware_failure;
-    asm volatile("fninit" ::: "memory");
-    try {
-      hardware = RoundToUnsigned(Hardware(value));
-    } catch (const Exception& e) {
-      hardware_failure = e.ClassName();
-    }
-    asm volatile("fnstsw %0" : "=m"(status)::"memory");
-    if (hardware_failure.empty()) hardware_failure = FailureOfStatus(status);
+    auto [hardware_failure, hardware] = HardwareRound(value);
     std::string failure;
     uint64_t soft = 0;
     try {
@@ -227,6 +150,28 @@ TEST(SoftExtendedX87Test, RoundingToIntegersMatchesTheUnit) {
     if (failure.empty()) {
       ASSERT_EQ(soft, hardware) << Describe(value, value);
     }
+  }
+}
+
+// Where no integer fits, the x87 rounding raises EInvalidOp itself, as the
+// class does, whatever the unit's masks: it converts nothing out of range.
+TEST(SoftExtendedX87Test, RoundingFailsWhereNoIntegerFits) {
+  const ExtendedBits kNoInteger[] = {
+      {0x8000000000000000ULL, 0x403F},  // 2^64
+      {0xFFFFFFFFFFFFFFFFULL, 0x4040},  // below 2^65
+      {0x8000000000000000ULL, 0x7FFF},  // infinity
+      {0xC000000000000000ULL, 0x7FFF},  // a quiet NaN
+      {0x8000000000000000ULL, 0xBFFF},  // -1
+  };
+  for (ExtendedBits value : kNoInteger) {
+    std::string failure;
+    asm volatile("fninit" ::: "memory");  // every exception masked
+    try {
+      RoundToUnsigned(test_operands::Hardware(value));
+    } catch (const Exception& e) {
+      failure = e.ClassName();
+    }
+    EXPECT_EQ(failure, "EInvalidOp") << Describe(value, value);
   }
 }
 
@@ -254,6 +199,20 @@ struct UnitEngine {
 // The digest that every processor's run of the layer's class must give.
 TEST(SoftExtendedX87Test, TheUnitGivesTheDigest) {
   EXPECT_EQ(test_operands::DigestOf(UnitEngine{}), test_operands::kUnitDigest);
+}
+
+// The stored file is what write_extended_cases writes from the unit now,
+// line by line: each case's result is the unit's, and no case is missing.
+TEST(SoftExtendedX87Test, StoredCasesAreTheUnits) {
+  std::istringstream written(test_operands::WriteCases(test_operands::UnitCases{}));
+  std::string line;
+  size_t index = 0;
+  while (std::getline(written, line)) {
+    ASSERT_LT(index, test_operands::kStoredUnitCaseLines) << "missing from the file: " << line;
+    EXPECT_EQ(test_operands::kStoredUnitCases[index], line) << "line " << index + 1;
+    ++index;
+  }
+  EXPECT_EQ(index, test_operands::kStoredUnitCaseLines) << "lines beyond the unit's";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The extended type on x86: the x87 unit's own double-extended long double,
-// computed by the unit under the control word that start-up loads.
+// Chooses the extended type on x86: the x87 unit's own double-extended long
+// double, computed by the unit under the control word that start-up loads.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +32,11 @@ inline long double MakeExtended<long double>(uint16_t sign_exponent, uint64_t si
 
 // Rounded by the unit, to nearest with ties to even under the control word.
 // The unit converts to signed integers only, so a negative integer would
-// come back as its two's complement: it fails, as in the layer's own class.
+// come back as its two's complement; a NaN, or an integer of 2^64 or more,
+// is no uint64_t at all: each fails, as in the layer's own class.
 inline uint64_t RoundToUnsigned(long double value) {
   long double integer = __builtin_rintl(value);
-  if (integer < 0) RaiseInvalidOp();
+  if (!(integer >= 0 && integer < 0x1p64L)) RaiseInvalidOp();
   return static_cast<uint64_t>(integer);
 }
 

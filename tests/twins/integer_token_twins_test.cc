@@ -1,22 +1,21 @@
-#include "baseconvert/integer_token.h"
-
+// The integer-token parsers of baseconvert and of the console layer, one
+// table through both.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <optional>
 #include <string>
 
+#include "baseconvert/integer_token.h"
 #include "console/integer_token.h"
 
-namespace baseconvert {
 namespace {
 
-// One table for both twin parsers. They differ in one rule only: a sign
-// before "$" is taken here, and "-" negates the pattern; the console layer's
-// parser takes no sign before "$".
+// They differ in one rule only: baseconvert's parser takes a sign before
+// "$", and "-" negates the pattern; the console layer's takes none there.
 struct TokenCase {
   std::string token;
-  std::optional<int32_t> value;  // this parser's; none: not an integer
+  std::optional<int32_t> value;  // baseconvert's; none: not an integer
   bool sign_before_hex;          // the console layer's parser refuses it
 };
 
@@ -37,6 +36,7 @@ const TokenCase kTokens[] = {
     // Hexadecimal, a two's complement pattern.
     {"$0", 0, false},
     {"$ff", 255, false},
+    {"$FF", 255, false},
     {"$1f", 31, false},
     {"$aBc", 0xABC, false},
     {"$7FFFFFFF", INT_MAX, false},
@@ -93,7 +93,7 @@ TEST_P(IntegerTokenTwinsTest, Baseconvert) {
   const TokenCase& c = GetParam();
   constexpr int32_t kUntouched = 12345;
   int32_t value = kUntouched;
-  bool valid = ParseIntegerToken(c.token, &value);
+  bool valid = baseconvert::ParseIntegerToken(c.token, &value);
   ASSERT_EQ(valid, c.value.has_value());
   EXPECT_EQ(value, valid ? *c.value : kUntouched);
 }
@@ -116,4 +116,3 @@ TEST_P(IntegerTokenTwinsTest, ConsoleLayer) {
 INSTANTIATE_TEST_SUITE_P(Table, IntegerTokenTwinsTest, ::testing::ValuesIn(kTokens));
 
 }  // namespace
-}  // namespace baseconvert
