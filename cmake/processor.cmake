@@ -24,7 +24,7 @@
 #                  handlers of the signals that the C library keeps
 #   KERNEL_ACTION  baseconvert/<>: the kernel's own sigaction, in the common
 #                  layout or the processor's own (MIPS; RISC-V and PA-RISC
-#                  without a return path)
+#                  without a return path; SPARC with it as an argument)
 #   SCAN_PATH      the comment scan's classes of a block: from SSE2 (sse2)
 #                  where every processor of the kind has it, from 64-bit
 #                  words (words) elsewhere
@@ -62,7 +62,7 @@ processor(ppc     "^(ppc|powerpc)$"         soft     ppc           power        
 processor(riscv64 "^riscv64$"               soft     riscv64       riscv64       riscv64       kernel_action_without_restorer.h words)
 processor(hppa    "^(parisc|hppa)"          soft     hppa          hppa          hppa          kernel_action_without_restorer.h words)
 processor(m68k    "^m68k$"                  soft     m68k          m68k          m68k          kernel_action.h                  words)
-processor(sparc64 "^sparc64$"               soft     sparc64       sparc64       sparc64       kernel_action.h                  words)
+processor(sparc64 "^sparc64$"               soft     sparc64       sparc64       sparc64       kernel_action_sparc64.h          words)
 if(NOT PROCESSOR)
   message(FATAL_ERROR "No build for the processor ${CMAKE_SYSTEM_PROCESSOR}")
 endif()

@@ -8,6 +8,7 @@
 #include <ucontext.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -22,6 +23,22 @@ struct FaultContext {
 };
 
 FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context);
+
+// For the decoders that read the faulting instruction: whether the fault was
+// a memory access by an instruction of `length` bytes at `instruction`, and
+// not the fetch of that instruction itself, which would fault again.
+inline bool IsAccessByReadableInstruction(const siginfo_t& info, uintptr_t instruction,
+                                          uintptr_t length) {
+  uintptr_t data = reinterpret_cast<uintptr_t>(info.si_addr);
+  return (info.si_signo == SIGSEGV || info.si_signo == SIGBUS) && data - instruction >= length;
+}
+
+// The 32-bit instruction word at `address`, in the processor's byte order.
+inline uint32_t InstructionWordAt(uintptr_t address) {
+  uint32_t word;
+  std::memcpy(&word, reinterpret_cast<const void*>(address), sizeof word);
+  return word;
+}
 
 // The size of a memory page, as the kernel gives it to every program at its
 // start: not the same on every processor, nor on every kernel of one.

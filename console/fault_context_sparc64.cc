@@ -42,11 +42,8 @@ FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context) 
   uintptr_t data = reinterpret_cast<uintptr_t>(info.si_addr);
   FaultContext fault{instruction, frame.sigc_regs.u_regs[kStackPointer] + kStackBias, false, data};
   // An instruction that could not be fetched is not read here.
-  if ((info.si_signo == SIGSEGV || info.si_signo == SIGBUS) &&
-      data - instruction >= kInstructionSize) {
-    uint32_t code;
-    std::memcpy(&code, reinterpret_cast<const void*>(instruction), sizeof code);
-    fault.write = IsStore(code);
+  if (IsAccessByReadableInstruction(info, instruction, kInstructionSize)) {
+    fault.write = IsStore(InstructionWordAt(instruction));
   }
   return fault;
 }

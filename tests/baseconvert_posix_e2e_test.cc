@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tests/baseconvert_dialogue.h"
+#include "tests/job_shell_posix.h"
 #include "tests/process_posix.h"
 #include "tests/support/read_all.h"
 #include "tests/support/temp_dir.h"
@@ -39,6 +40,7 @@ namespace {
 using e2e::BytesRead;
 using e2e::Converse;
 using e2e::Dialogue;
+using e2e::JobShell;
 using e2e::kDone;
 using e2e::kFirstPrompt;
 using e2e::kSecondPrompt;
@@ -159,43 +161,16 @@ TEST(BaseconvertPipeTest, ClosedInputGivesZeroesAndNoHang) {
 // A signal that the parent ignored (a script's background job, nohup) stays
 // ignored: the interrupt signal is no break then.
 TEST(BaseconvertPipeTest, IgnoredInterruptStaysIgnored) {
-  int in[2];
-  int out[2];
-  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
-  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  std::string program = Program();
-  pid_t test = getpid();
-  pid_t pid = fork();
-  if (pid == 0) {
-    e2e::DieWithParent(test);
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    signal(SIGINT, SIG_IGN);
-    e2e::Exec(program, {});
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  std::string shown;
-  char buffer[4096];
-  while (shown.find(kFirstPrompt) == std::string::npos) {
-    ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    shown.append(buffer, static_cast<size_t>(n));
-  }
-  ASSERT_EQ(shown, kFirstPrompt);
-  kill(pid, SIGINT);
-  std::string input = "2\n1010\n8\n\n";
-  ASSERT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  close(in[1]);
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
-    shown.append(buffer, static_cast<size_t>(n));
-  }
-  close(out[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(shown, Dialogue("2", "1010", "8") + kWorkedResult + kDone + "\r\n");
+  Launch launch;
+  launch.program = Program();
+  launch.ignored_signals = {SIGINT};
+  e2e::Running running(launch);
+  ASSERT_EQ(running.ReadUntil(kFirstPrompt), kFirstPrompt);
+  kill(running.pid(), SIGINT);
+  running.Write("2\n1010\n8\n\n");
+  Outcome outcome = running.Finish();
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.out, Dialogue("2", "1010", "8") + kWorkedResult + kDone + "\r\n");
 }
 
 // ---- On a terminal ----
@@ -350,9 +325,9 @@ TEST_F(BaseconvertTerminalTest, SignalsGiveTheTerminalBack) {
 // Every signal whose default action ends the process; SIGKILL alone cannot
 // be caught. (SIGINT is the break key; SIGPIPE and SIGXFSZ are ignored.)
 TEST_F(BaseconvertTerminalTest, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
-  std::vector<int> numbers = {SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                              SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
-                              SIGIO,   SIGPWR,  SIGSYS};
+  std::vector<int> numbers = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                              SIGFPE,    SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                              SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
   // Not on every processor.
 #ifdef SIGSTKFLT
   numbers.push_back(SIGSTKFLT);
@@ -912,159 +887,6 @@ TEST(BaseconvertJobControlTest, StopAndContinueFromAnInteractiveShell) {
   EXPECT_EQ(shell.Wait(), 0);
   EXPECT_EQ(dir.Read("err"), "");
 }
-
-// A shell's part in job control, in a process of its own that leads a
-// session on a pseudo-terminal: it starts the program in a process group of
-// its own, in the foreground or in the background, and on command moves the
-// foreground ('f' to the program, 'b' back to itself) or sets its own modes
-// again ('n', those the program found; 'm', others: Ctrl-H erases), as a
-// shell does for fg, bg and a stopped job. It sends no signal: the test
-// sends them. Both processes end with the test.
-class JobShell {
- public:
-  JobShell(const std::string& program, bool foreground) {
-    pty_.UntranslatedOutput();
-    int commands[2];
-    int replies[2];
-    int errors[2];
-    if (pipe2(commands, O_CLOEXEC) != 0 || pipe2(replies, O_CLOEXEC) != 0 ||
-        pipe2(errors, O_CLOEXEC) != 0) {
-      throw std::runtime_error("pipe");
-    }
-    pid_t test = getpid();
-    shell_ = fork();
-    if (shell_ == 0) {
-      e2e::DieWithParent(test);
-      close(commands[1]);
-      close(replies[0]);
-      close(errors[0]);
-      int terminal = pty_.terminal();
-      setsid();
-      ioctl(terminal, TIOCSCTTY, 0);
-      // A shell moves the foreground from the background too.
-      signal(SIGTTOU, SIG_IGN);
-      struct termios normal {};
-      tcgetattr(terminal, &normal);
-      struct termios own = normal;
-      own.c_cc[VERASE] = '\b';
-      pid_t shell = getpid();
-      pid_t job = fork();
-      if (job == 0) {
-        e2e::DieWithParent(shell);
-        setpgid(0, 0);
-        if (foreground) tcsetpgrp(terminal, getpid());
-        signal(SIGTTOU, SIG_DFL);
-        dup2(terminal, 0);
-        dup2(terminal, 1);
-        dup2(errors[1], 2);
-        e2e::Exec(program, {});
-        _exit(127);
-      }
-      setpgid(job, job);
-      if (foreground) tcsetpgrp(terminal, job);
-      write(replies[1], &job, sizeof job);
-      char command;
-      while (read(commands[0], &command, 1) == 1) {
-        if (command == 'f') tcsetpgrp(terminal, job);
-        if (command == 'b') tcsetpgrp(terminal, getpgrp());
-        if (command == 'n') tcsetattr(terminal, TCSADRAIN, &normal);
-        if (command == 'm') tcsetattr(terminal, TCSADRAIN, &own);
-        if (command == 'w') {
-          int status = 0;
-          waitpid(job, &status, 0);
-          write(replies[1], &status, sizeof status);
-          _exit(0);
-        }
-        write(replies[1], &command, 1);
-      }
-      kill(job, SIGKILL);
-      _exit(0);
-    }
-    close(commands[0]);
-    close(replies[1]);
-    close(errors[1]);
-    commands_ = commands[1];
-    replies_ = replies[0];
-    errors_ = errors[0];
-    if (read(replies_, &job_, sizeof job_) != sizeof job_) throw std::runtime_error("job");
-    fcntl(pty_.master(), F_SETFL, fcntl(pty_.master(), F_GETFL) | O_NONBLOCK);
-  }
-  ~JobShell() {
-    kill(job_, SIGKILL);
-    close(commands_);
-    waitpid(shell_, nullptr, 0);
-    close(replies_);
-    close(errors_);
-  }
-
-  // Carries out `command` and waits until it is done.
-  void Do(char command) {
-    char done = 0;
-    ASSERT_EQ(write(commands_, &command, 1), 1);
-    ASSERT_EQ(read(replies_, &done, 1), 1);
-  }
-  // The program's exit code once it has ended, -1 after a signal
-  // (term_signal()).
-  int Wait() {
-    char command = 'w';
-    int status = 0;
-    if (write(commands_, &command, 1) != 1) return -2;
-    struct pollfd request = {replies_, POLLIN, 0};
-    if (poll(&request, 1, 20000) <= 0) kill(job_, SIGKILL);
-    if (read(replies_, &status, sizeof status) != sizeof status) return -2;
-    waitpid(shell_, nullptr, 0);
-    shell_ = -1;
-    ReadFor(100);
-    term_signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  int term_signal() const { return term_signal_; }
-  void Type(std::string_view keys) { pty_.Type(keys); }
-  // Reads until `needle` has appeared in all output read so far.
-  bool ReadUntil(std::string_view needle, int timeout_ms = 15000) {
-    return Eventually(
-        [&] {
-          ReadFor(0);
-          return output_.find(needle) != std::string::npos;
-        },
-        timeout_ms);
-  }
-  void ReadFor(int timeout_ms) {
-    struct pollfd request = {pty_.master(), POLLIN, 0};
-    char buffer[4096];
-    while (poll(&request, 1, timeout_ms) > 0) {
-      ssize_t n = read(pty_.master(), buffer, sizeof buffer);
-      if (n <= 0) break;
-      output_.append(buffer, static_cast<size_t>(n));
-    }
-  }
-  struct termios Settings() const {
-    struct termios settings {};
-    tcgetattr(pty_.terminal(), &settings);
-    return settings;
-  }
-  std::string ErrorOutput() const {
-    std::string text;
-    char buffer[4096];
-    fcntl(errors_, F_SETFL, fcntl(errors_, F_GETFL) | O_NONBLOCK);
-    for (ssize_t n; (n = read(errors_, buffer, sizeof buffer)) > 0;) {
-      text.append(buffer, static_cast<size_t>(n));
-    }
-    return text;
-  }
-  pid_t job() const { return job_; }
-  const std::string& output() const { return output_; }
-
- private:
-  test_support::PtyPair pty_;
-  pid_t shell_ = -1;
-  pid_t job_ = -1;
-  int commands_ = -1;
-  int replies_ = -1;
-  int errors_ = -1;
-  int term_signal_ = 0;
-  std::string output_;
-};
 
 // Started in the background (`baseconvert &`), the program leaves the
 // terminal alone; brought to the foreground without a SIGCONT, as fg does

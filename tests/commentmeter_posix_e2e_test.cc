@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,7 +14,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "tests/commentmeter_cases.h"
 #include "tests/process_posix.h"
@@ -99,9 +96,8 @@ Outcome MeasureUnprivileged(const TempDir& dir, const std::string& input) {
   std::filesystem::copy_file(e2e::ProgramPath("commentmeter"), copy);
   chmod(copy.c_str(), 0755);
   Launch launch = InFolder(dir, input);
-  std::vector<std::string> command = e2e::CopyCommand(copy);
-  launch.program = command.front();
-  launch.args.assign(command.begin() + 1, command.end());
+  launch.program = copy;
+  launch.built_copy = true;
   std::string result = RunUnprivileged([&] {
     Outcome outcome = e2e::Run(launch);
     return std::to_string(outcome.exit_code) + "\n" + outcome.err + "\n" + outcome.out;
@@ -323,45 +319,17 @@ TEST(CommentmeterTest, MirrorHeldByAnotherRunIsASharingViolation) {
 TEST(CommentmeterTest, PipedOutputComesInBlocks) {
   TempDir dir;
   dir.Write("p.dpr", "{a}b");
-  int in[2];
-  int out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  pid_t test = getpid();
-  pid_t pid = fork();
-  if (pid == 0) {
-    e2e::DieWithParent(test);
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    close(in[1]);
-    close(out[0]);
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    e2e::Exec(e2e::ProgramPath("commentmeter"), {});
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  ASSERT_EQ(write(in[1], "p\r\n", 3), 3);
+  e2e::Running running(InFolder(dir, "p\r\n"));
   // The mirror is closed before the report, so once it is complete the
   // report is in the buffer.
   for (int i = 0; i < 500 && dir.Read("p.cmt").size() < 4; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  int pending = -1;
-  ioctl(out[0], FIONREAD, &pending);
-  EXPECT_EQ(pending, 0);
-  close(in[1]);
-  std::string received;
-  char buffer[512];
-  ssize_t n;
-  while ((n = read(out[0], buffer, sizeof(buffer))) > 0)
-    received.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_EQ(received, kPrompt + Report("      4", "      3", "  75.0"));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(running.PendingOutput(), 0);
+  Outcome outcome = running.Finish();
+  EXPECT_EQ(outcome.out, kPrompt + Report("      4", "      3", "  75.0"));
+  EXPECT_EQ(outcome.exit_code, 0);
 }
 
 TEST(CommentmeterTest, PromptIsVisibleOnATerminalBeforeInput) {

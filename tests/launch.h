@@ -2,9 +2,10 @@
 // same on Linux (tests/process_posix.cc) and on Windows
 // (tests/process_win32.cc). What only Linux can do beyond this, the
 // pseudo-terminal and the emulator of a cross build, is in
-// tests/process_posix.h. A launch that asks for what the system cannot
-// give (a closed stream, a reader that stops part way, a stack limit on
-// Windows) fails the test.
+// tests/process_posix.h, and a shell's part in job control in
+// tests/job_shell_posix.h. A launch that asks for what the system cannot
+// give (a closed stream, a reader that stops part way, a stack limit, an
+// ignored signal or a start from a descriptor on Windows) fails the test.
 #pragma once
 
 #include <cstddef>
@@ -93,6 +94,20 @@ struct Launch {
   // stack at a fixed place, so that the limit leaves the same room on every
   // run (Linux).
   size_t stack_limit = 0;
+  // How `program` is started: by the path as given, which may be relative
+  // to `cwd` or a symbolic link, the name that the program is then started
+  // by; or, when set, from a descriptor open on the file, by no name at all
+  // (Linux: fexecve).
+  bool from_descriptor = false;
+  // Whether `program` is a copy of a built program or a link to one,
+  // wherever it lies: it starts as the build's own do, under the emulator in
+  // a cross build.
+  bool built_copy = false;
+  // Signals that the program finds ignored when it starts, as a shell's
+  // background job or nohup leaves them (Linux).
+  std::vector<int> ignored_signals = {};
+  // When set: an empty environment (Linux).
+  bool empty_environment = false;
 };
 
 // A program started and not yet waited for. Standard input given as text is
@@ -108,8 +123,19 @@ class Running {
   // The system's number of the process.
   int pid() const;
   // Whether the program, after it started, sleeps in a blocking call, such
-  // as its first read of standard input, within a few seconds (Linux).
+  // as its first read of standard input, within a few seconds (Linux; a
+  // program, not a script, whose interpreter the kernel puts before it).
   bool WaitUntilBlocked();
+  // Reads standard output until `text` has come, or up to the time limit;
+  // returns all that has come so far, which Finish() returns as well
+  // (Linux).
+  std::string ReadUntil(std::string_view text);
+  // Writes `text` to standard input after all that went before; the input
+  // ends with Finish() (Linux).
+  void Write(std::string_view text);
+  // The bytes that the program has written to standard output and that wait
+  // in the pipe, unread (Linux).
+  int PendingOutput() const;
   // Waits for the end (stopping the program after the time limit) and
   // returns what it wrote and its exit code.
   Outcome Finish();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <stdexcept>
 
@@ -37,25 +38,74 @@ int ExitCodeOf(int status, int* signal_number) {
   return -1;
 }
 
-void ExecWords(std::vector<std::string> words, const std::vector<std::string>& args,
-               char* const* envp) {
-  words.insert(words.end(), args.begin(), args.end());
+// The words that start the copy of a built program at `path`, wherever it
+// lies: on a foreign processor the emulator comes first.
+std::vector<std::string> CopyCommand(const std::string& path) {
+  std::string_view emulator = PROGRAM_EMULATOR;
+  if (emulator.empty()) return {path};
+  return {std::string(emulator), path};
+}
+
+// How a launch's program is executed: the words of its command line, and
+// the descriptor open on its file for a start from one.
+struct Command {
+  std::vector<std::string> words;
+  int descriptor = -1;
+  bool by_descriptor = false;  // fexecve on `descriptor` rather than a path
+};
+
+Command CommandOf(const Launch& launch) {
+  Command command;
+  std::string name = launch.program;
+  if (launch.from_descriptor) {
+    std::string path = launch.program;
+    if (!path.starts_with('/') && !launch.cwd.empty()) path = launch.cwd + "/" + path;
+    command.descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (command.descriptor < 0) throw std::runtime_error("open " + path);
+    command.by_descriptor = true;
+  }
+  bool emulated = false;
+  if (launch.built_copy) {
+    command.words = CopyCommand(name);
+    emulated = command.words.size() > 1;
+    // An emulator is given the descriptor by the name that the kernel gives
+    // a program started from one.
+    if (emulated && launch.from_descriptor) {
+      command.words.back() = "/dev/fd/" + std::to_string(command.descriptor);
+      command.by_descriptor = false;
+    }
+  } else {
+    command.words = ProgramCommand(name);
+  }
+  command.words.insert(command.words.end(), launch.args.begin(), launch.args.end());
+  return command;
+}
+
+// In the child, its standard streams in place: executes the program as
+// `launch` asks; returns never.
+[[noreturn]] void Exec(const Launch& launch, Command command) {
+  if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) != 0) _exit(126);
+  signal(SIGPIPE, SIG_DFL);
+  for (int number : launch.ignored_signals) signal(number, SIG_IGN);
+  char* empty_environment[] = {nullptr};
+  char* const* envp = launch.empty_environment ? empty_environment : environ;
+  if (launch.stack_limit != 0) {
+    struct rlimit stack = {launch.stack_limit, launch.stack_limit};
+    if (setrlimit(RLIMIT_STACK, &stack) != 0) _exit(125);
+    if (personality(ADDR_NO_RANDOMIZE) == -1) _exit(125);
+    envp = empty_environment;
+  }
+  // The program keeps the descriptor it was started from, as an emulator
+  // needs it.
+  if (command.descriptor >= 0) fcntl(command.descriptor, F_SETFD, 0);
   std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
+  for (std::string& word : command.words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  if (envp == nullptr) {
-    execv(argv[0], argv.data());
+  if (command.by_descriptor) {
+    fexecve(command.descriptor, argv.data(), envp);
   } else {
     execve(argv[0], argv.data(), envp);
   }
-}
-
-[[noreturn]] void ExecProgram(const std::string& program, const std::string& cwd,
-                              const std::vector<std::string>& args = {},
-                              char* const* envp = nullptr) {
-  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-  signal(SIGPIPE, SIG_DFL);
-  Exec(program, args, envp);
   _exit(127);
 }
 
@@ -93,12 +143,6 @@ std::vector<std::string> ProgramCommand(const std::string& path) {
   return CopyCommand(path);
 }
 
-std::vector<std::string> CopyCommand(const std::string& path) {
-  std::string_view emulator = PROGRAM_EMULATOR;
-  if (emulator.empty()) return {path};
-  return {std::string(emulator), path};
-}
-
 std::string ShellCommand(const std::string& path) {
   std::string line;
   for (const std::string& word : ProgramCommand(path)) {
@@ -110,13 +154,7 @@ std::string ShellCommand(const std::string& path) {
   return line;
 }
 
-void Exec(const std::string& path, const std::vector<std::string>& args, char* const* envp) {
-  ExecWords(ProgramCommand(path), args, envp);
-}
-
-void ExecCopy(const std::string& path, const std::vector<std::string>& args, char* const* envp) {
-  ExecWords(CopyCommand(path), args, envp);
-}
+void StartProgram(const Launch& launch) { Exec(launch, CommandOf(launch)); }
 
 std::string WithoutEmulatorNote(std::string err) {
   if (std::string_view(PROGRAM_EMULATOR).empty()) return err;
@@ -144,17 +182,12 @@ bool SignalReachesProgram(int signal_number) {
   return signal_number < kHostSignals - 1;
 }
 
-std::string ProcessName(const std::string& program_name) {
-  std::string_view emulator = PROGRAM_EMULATOR;
-  if (emulator.empty()) return program_name;
-  // The kernel keeps at most 15 bytes of the name.
-  return std::string(emulator.substr(emulator.rfind('/') + 1)).substr(0, 15);
-}
-
 struct Running::State {
   pid_t pid = -1;
-  std::string name;  // the program file's name
+  std::vector<std::string> command;  // the words it was started with
   std::string input;
+  std::string out;  // read before Finish()
+  std::string err;
   size_t read_limit = Stdout::kAll;
   int timeout_ms = 0;
   int in_fd = -1;
@@ -166,7 +199,8 @@ struct Running::State {
 
 Running::Running(const Launch& launch) : state_(std::make_unique<State>()) {
   State& s = *state_;
-  s.name = launch.program.substr(launch.program.rfind('/') + 1);
+  Command command = CommandOf(launch);
+  s.command = command.words;
   s.input = launch.input.text;
   s.read_limit = launch.output.read_limit;
   s.timeout_ms = launch.timeout_ms;
@@ -212,17 +246,10 @@ Running::Running(const Launch& launch) : state_(std::make_unique<State>()) {
     // A signal from outside that ends a program leaves no core file behind.
     struct rlimit no_core = {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    char* empty_environment[] = {nullptr};
-    char* const* envp = nullptr;
-    if (launch.stack_limit != 0) {
-      struct rlimit stack = {launch.stack_limit, launch.stack_limit};
-      if (setrlimit(RLIMIT_STACK, &stack) != 0) _exit(125);
-      if (personality(ADDR_NO_RANDOMIZE) == -1) _exit(125);
-      envp = empty_environment;
-    }
-    ExecProgram(launch.program, launch.cwd, launch.args, envp);
+    Exec(launch, std::move(command));
   }
 
+  if (command.descriptor >= 0) close(command.descriptor);
   close(err_pipe[1]);
   s.err_fd = err_pipe[0];
   if (feed_input) {
@@ -253,19 +280,75 @@ Running::~Running() {
 int Running::pid() const { return state_->pid; }
 
 bool Running::WaitUntilBlocked() {
-  // "<pid> (<name>) <state> ...", the name being the program's once it runs.
-  std::string sleeping = "(" + ProcessName(state_->name) + ") S ";
-  std::string stat = "/proc/" + std::to_string(state_->pid) + "/stat";
+  // Started once it is another file with the command line it was given:
+  // under an emulator the child runs the emulator before its exec too, and
+  // a program's name in /proc/PID/stat is cut short.
+  std::string self = std::filesystem::read_symlink("/proc/self/exe");
+  std::string proc = "/proc/" + std::to_string(state_->pid);
+  std::string command_line;
+  for (const std::string& word : state_->command) command_line += word + '\0';
   for (int tries = 0; tries < 5000; ++tries) {
-    if (test_support::ReadAll(stat).find(sleeping) != std::string::npos) return true;
+    std::error_code error;
+    std::string exe = std::filesystem::read_symlink(proc + "/exe", error);
+    // "<pid> (<name>) <state> ...", the state S while it sleeps.
+    std::string stat = test_support::ReadAll(proc + "/stat");
+    size_t name_end = stat.rfind(')');
+    if (!error && exe != self && test_support::ReadAll(proc + "/cmdline") == command_line &&
+        name_end != std::string::npos && stat.compare(name_end, 4, ") S ") == 0) {
+      return true;
+    }
     usleep(1000);
   }
   return false;
 }
 
+std::string Running::ReadUntil(std::string_view text) {
+  State& s = *state_;
+  auto start = Clock::now();
+  while (s.out.find(text) == std::string::npos && s.out_fd != -1 &&
+         ElapsedMs(start) < s.timeout_ms) {
+    // Standard error is drained too, so that a program that fills it goes on.
+    struct pollfd fds[2] = {{s.out_fd, POLLIN, 0}, {s.err_fd, POLLIN, 0}};
+    poll(fds, s.err_fd == -1 ? 1 : 2, 100);
+    for (const struct pollfd& ready : fds) {
+      if (ready.fd == -1 || ready.revents == 0) continue;
+      char buffer[4096];
+      ssize_t n = read(ready.fd, buffer, sizeof buffer);
+      if (n > 0) {
+        (ready.fd == s.out_fd ? s.out : s.err).append(buffer, static_cast<size_t>(n));
+      } else {
+        close(ready.fd);
+        (ready.fd == s.out_fd ? s.out_fd : s.err_fd) = -1;
+        break;
+      }
+    }
+  }
+  return s.out;
+}
+
+void Running::Write(std::string_view text) {
+  State& s = *state_;
+  if (s.in_fd == -1) {
+    ADD_FAILURE() << "standard input is no pipe, or has ended";
+    return;
+  }
+  s.input += text;
+  // As much as the pipe takes now; Finish() writes the rest.
+  ssize_t n = write(s.in_fd, s.input.data() + s.written, s.input.size() - s.written);
+  if (n > 0) s.written += static_cast<size_t>(n);
+}
+
+int Running::PendingOutput() const {
+  int pending = -1;
+  if (state_->out_fd != -1) ioctl(state_->out_fd, FIONREAD, &pending);
+  return pending;
+}
+
 Outcome Running::Finish() {
   State& s = *state_;
   Outcome outcome;
+  outcome.out = std::move(s.out);
+  outcome.err = std::move(s.err);
   if (s.in_fd != -1 && s.written == s.input.size()) {
     close(s.in_fd);
     s.in_fd = -1;
@@ -364,7 +447,7 @@ PtySession::PtySession(const std::string& program, const PtyLaunch& launch) {
     close(err_pipe[1]);
     if (slave > 2) close(slave);
     if (launch.before_start) launch.before_start();
-    ExecProgram(program, launch.cwd, launch.args);
+    StartProgram(Launch{.program = program, .args = launch.args, .cwd = launch.cwd});
   }
   close(err_pipe[1]);
   err_ = err_pipe[0];

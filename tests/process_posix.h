@@ -19,18 +19,13 @@ namespace e2e {
 // The words that start the program at `path`: on a foreign processor a
 // built program starts under its emulator; any other program as it is.
 std::vector<std::string> ProgramCommand(const std::string& path);
-// The words that start the copy of a built program at `path`, wherever it
-// lies: on a foreign processor the emulator comes first.
-std::vector<std::string> CopyCommand(const std::string& path);
 // The same as a shell command line, each word quoted.
 std::string ShellCommand(const std::string& path);
-// Executes `path` with `args` after the program's name and the environment
-// `envp` (nullptr: this process's own); returns only when that fails.
-void Exec(const std::string& path, const std::vector<std::string>& args,
-          char* const* envp = nullptr);
-// The same for the copy of a built program at `path` (see CopyCommand).
-void ExecCopy(const std::string& path, const std::vector<std::string>& args,
-              char* const* envp = nullptr);
+// In a process just forked, its standard streams in place: starts the
+// program as `launch` says, as Running does, but for the streams and the
+// time limit, which are the caller's; returns never. For a helper that
+// sets up the process itself first, such as a shell for its job.
+[[noreturn]] void StartProgram(const Launch& launch);
 // What a built program wrote to standard error, without the line that the
 // emulator adds when the program ends by a signal.
 std::string WithoutEmulatorNote(std::string err);
@@ -39,9 +34,6 @@ std::string WithoutEmulatorNote(std::string err);
 // itself, and ends at once when another process sends one of them; a
 // processor with more signals (MIPS has 128) loses those above.
 bool SignalReachesProgram(int signal_number);
-// The name that a started built program shows in /proc/PID/stat: under an
-// emulator the emulator's.
-std::string ProcessName(const std::string& program_name);
 
 // Makes the calling process, just forked by `parent`, end when its parent
 // does, however that ends (a test that crashes or is killed included): the

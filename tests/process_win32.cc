@@ -120,6 +120,9 @@ Running::Running(const Launch& launch) : state_(std::make_unique<State>()) {
   State* s = state_.get();
   s->timeout_ms = launch.timeout_ms;
   EXPECT_EQ(launch.stack_limit, 0u) << "a stack limit: not on Windows";
+  EXPECT_FALSE(launch.from_descriptor) << "a start from a descriptor: not on Windows";
+  EXPECT_TRUE(launch.ignored_signals.empty()) << "ignored signals: not on Windows";
+  EXPECT_FALSE(launch.empty_environment) << "an empty environment: not on Windows";
   HANDLE child_in = nullptr;
   HANDLE child_out = nullptr;
   HANDLE child_err = nullptr;
@@ -181,6 +184,20 @@ int Running::pid() const { return static_cast<int>(state_->process.dwProcessId);
 bool Running::WaitUntilBlocked() {
   ADD_FAILURE() << "waiting until a program blocks: not on Windows";
   return false;
+}
+
+// Each pipe has its thread from the start: the output comes only with
+// Finish(), and the input is all given at the launch.
+std::string Running::ReadUntil(std::string_view) {
+  ADD_FAILURE() << "reading before the end: not on Windows";
+  return "";
+}
+
+void Running::Write(std::string_view) { ADD_FAILURE() << "input after the launch: not on Windows"; }
+
+int Running::PendingOutput() const {
+  ADD_FAILURE() << "output that waits unread: not on Windows";
+  return -1;
 }
 
 Outcome Running::Finish() {
