@@ -406,11 +406,11 @@ inline uint32_t BitCount(const uint64_t (&of)[kBlockWords], const uint64_t (&whe
   return static_cast<uint32_t>((sum * 0x0101010101010101u) >> 56);
 }
 
-// The places before `place` (0 to 127), as the two words of a block.
+// The places before `place` (0 to 128), as the two words of a block.
 inline void PlacesBefore(size_t place, uint64_t (&places)[kBlockWords]) {
   uint64_t low = (uint64_t{1} << (place % 64)) - 1;
   places[0] = place < 64 ? low : ~uint64_t{0};
-  places[1] = place < 64 ? 0 : low;
+  places[1] = place < 64 ? 0 : place < 128 ? low : ~uint64_t{0};
 }
 
 // Copies `count` bytes in pieces of 16; both sides have room for the last.
@@ -431,19 +431,25 @@ struct BlockScan {
   alignas(16) char mirror[kBlockSize + kCopySlack];
 };
 
-// Scans the bytes from `first` to `last` (exclusive, at most 127) of the
+// Scans the bytes from `first` to `last` (exclusive, at most 128) of the
 // 128-byte block `block`, starting in `state`.
 void ScanBlock(const char* block, size_t first, size_t last, State state, BlockScan& scan) {
   Classes classes;
   ClassifyBlock<kMembers, kViewKeeps>(block, classes);
-  uint64_t before_first[kBlockWords];
-  uint64_t before_last[kBlockWords];
-  PlacesBefore(first, before_first);
-  PlacesBefore(last, before_last);
+  // The places of the run: in the common case, the whole block.
+  uint64_t run[kBlockWords] = {~uint64_t{0}, ~uint64_t{0}};
+  if (first != 0 || last != kBlockSize) [[unlikely]] {
+    uint64_t before_first[kBlockWords];
+    uint64_t before_last[kBlockWords];
+    PlacesBefore(first, before_first);
+    PlacesBefore(last, before_last);
+    for (size_t word = 0; word < kBlockWords; ++word)
+      run[word] = before_last[word] & ~before_first[word];
+  }
   uint64_t as_is[kBlockWords];
   uint64_t dropped[kBlockWords];
   for (size_t word = 0; word < kBlockWords; ++word) {
-    uint64_t valid = before_last[word] & ~before_first[word];
+    uint64_t valid = run[word];
     uint64_t of[kAllClasses];
     uint64_t members = 0;
 #pragma GCC unroll 8
@@ -496,22 +502,24 @@ size_t PlaceOfMirrorByte(const BlockScan& scan, size_t index) {
 }
 
 // As many bytes as the per-byte steps would take with every read delivering
-// a buffered byte, every AtEnd finding the next byte buffered and no count
-// passing its limit: all of the input run but its last byte, which may need
-// a refill. Nothing there can fail but the one write that finds the mirror
-// buffer full, which is made as that byte's write and checked as it.
-void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanState& state) {
+// a buffered byte and no count passing its limit: the whole input run, each
+// byte's read and write, up to the AtEnd after its last byte, which may
+// need a refill and is left to the caller (the AtEnd after every other byte
+// finds the next one buffered). Nothing there can fail but the one write
+// that finds the mirror buffer full, which is made as that byte's write and
+// checked as it. Returns whether it took the run.
+bool ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanState& state) {
   std::span<const char> input = console::detail::InputRun(source);
-  if (input.size() < 2) return;
-  size_t count = input.size() - 1;
+  if (input.empty()) return false;
+  size_t count = input.size();
   // Each byte adds at most 1 to a count, so within this bound no checked
   // addition of the per-byte steps could fail.
   if (static_cast<int64_t>(count) > int64_t{INT32_MAX} - std::max(state.comment, state.other))
-    return;
+    return false;
   // Only a file or a pipe takes the mirror in blocks.
   if (mirror.mode != console::ChannelMode::kOutput ||
       mirror.flush != console::FlushAction::kNothing)
-    return;
+    return false;
   const char* block = source.buffer.data();
   size_t first = static_cast<size_t>(input.data() - block);
   BlockScan scan;
@@ -546,6 +554,7 @@ void ScanRun(console::TextChannel& source, console::TextChannel& mirror, ScanSta
   state.other += static_cast<int32_t>(BitCount(scan.other, all));
   state.row = &kStateTable[Row(scan.end_state)];
   console::detail::SkipInput(source, count);
+  return true;
 }
 
 // One write statement of the scan: a byte to the mirror.
@@ -556,7 +565,7 @@ inline void Mirror(console::TextChannel& mirror, char byte) {
 }
 
 // The scan's steps byte by byte, read, act, AtEnd, each checked; after each
-// byte, the run of bytes that follows it inside both buffers, if any.
+// AtEnd, the run of bytes buffered behind it as one block where it can be.
 void Scan(console::TextChannel& source, console::TextChannel& mirror, ScanState& state) {
   for (;;) {
     char c = console::ReadChar(source);
@@ -565,10 +574,12 @@ void Scan(console::TextChannel& source, console::TextChannel& mirror, ScanState&
     if (cell.write) Mirror(mirror, cell.mirror);
     state.comment = CheckedAdd(state.comment, cell.comment);
     state.other = CheckedAdd(state.other, cell.other);
-    bool at_end = console::AtEnd(source);
-    CheckIO();
-    if (at_end) break;
-    ScanRun(source, mirror, state);
+    for (;;) {
+      bool at_end = console::AtEnd(source);
+      CheckIO();
+      if (at_end) return;
+      if (!ScanRun(source, mirror, state)) break;
+    }
   }
 }
 

@@ -506,9 +506,8 @@ int PtySession::Wait(int timeout_ms) {
     }
   }
   reaped_ = true;
-  // time_t is 64 bits wide on every Linux build, long only on the 64-bit ones.
-  cpu_ms_ = static_cast<long>((usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
-                              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000);
+  cpu_ms_ = int64_t{usage.ru_utime.tv_sec + usage.ru_stime.tv_sec} * 1000 +
+            int64_t{usage.ru_utime.tv_usec + usage.ru_stime.tv_usec} / 1000;
   while (ReadSome(50)) {
   }
   char buffer[4096];

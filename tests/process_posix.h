@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -89,7 +90,7 @@ class PtySession {
   // program (in line mode: those of whole lines).
   int Queued() const;
   // The processor time that the program used, complete after Wait().
-  long cpu_ms() const { return cpu_ms_; }
+  int64_t cpu_ms() const { return cpu_ms_; }
   const std::string& output() const { return output_; }
   // What the program wrote to standard error, complete after Wait().
   const std::string& error_output() const { return error_output_; }
@@ -104,7 +105,7 @@ class PtySession {
   pid_t pid_ = -1;
   bool reaped_ = false;
   int term_signal_ = 0;
-  long cpu_ms_ = 0;
+  int64_t cpu_ms_ = 0;
   std::string output_;
   std::string error_output_;
 };
