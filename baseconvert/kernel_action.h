@@ -1,6 +1,6 @@
 // The kernel's own sigaction, set as most processors take it. Where a
 // processor lays it out or takes it otherwise, kernel_action_<form>.h takes
-// this header's place (chosen in baseconvert/CMakeLists.txt).
+// this header's place (chosen in cmake/processor.cmake).
 #pragma once
 
 #include <sys/syscall.h>

@@ -7,7 +7,7 @@
 #include "commentmeter/scan_source.h"
 #include "console/checks.h"
 #include "console/text_channel.h"
-#include "tests/support/memory_file.h"
+#include "tests/support/memory_file_posix.h"
 
 namespace {
 

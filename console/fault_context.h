@@ -1,5 +1,6 @@
 // What the fault decoder needs from a Linux signal context, read in the
-// processor's own terms: one file per processor (fault_context_<processor>.cc).
+// processor's own terms: one file per kind of signal context,
+// fault_context_<FAULT_CONTEXT>.cc, which cmake/processor.cmake chooses.
 #pragma once
 
 #include <signal.h>

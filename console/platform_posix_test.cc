@@ -12,7 +12,7 @@
 
 #include "console/platform.h"
 #include "console/platform_posix.h"
-#include "tests/support/pty_pair.h"
+#include "tests/support/pty_pair_posix.h"
 #include "tests/support/read_all.h"
 #include "tests/support/temp_dir.h"
 

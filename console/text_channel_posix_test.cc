@@ -16,8 +16,8 @@
 
 #include "console/text_channel.h"
 #include "console/text_channel_test_fixture.h"
-#include "tests/support/pty_pair.h"
-#include "tests/support/unprivileged.h"
+#include "tests/support/pty_pair_posix.h"
+#include "tests/support/unprivileged_posix.h"
 
 namespace console {
 

@@ -7,7 +7,7 @@
 
 #include "console/integer_token.h"
 #include "console/text_channel.h"
-#include "tests/support/memory_file.h"
+#include "tests/support/memory_file_posix.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "commentmeter/scan_source.h"
 #include "console/text_channel.h"
-#include "tests/support/memory_file.h"
+#include "tests/support/memory_file_posix.h"
 #include "tests/support/scan_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {

@@ -19,7 +19,7 @@
 #include "tests/process_posix.h"
 #include "tests/support/read_all.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/unprivileged.h"
+#include "tests/support/unprivileged_posix.h"
 
 namespace e2e::commentmeter {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/support/pty_pair.h"
+#include "tests/support/pty_pair_posix.h"
 
 namespace e2e {
 

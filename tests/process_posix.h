@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/launch.h"
-#include "tests/support/pty_pair.h"
+#include "tests/support/pty_pair_posix.h"
 
 namespace e2e {
 

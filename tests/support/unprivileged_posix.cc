@@ -1,4 +1,4 @@
-#include "tests/support/unprivileged.h"
+#include "tests/support/unprivileged_posix.h"
 
 #include <grp.h>
 #include <pwd.h>

@@ -1,13 +1,8 @@
-# Install rules and packages, included from the top CMakeLists.txt.
+# The Linux build's install rules and packages, included from the top
+# CMakeLists.txt (the Windows build's are in packaging_win32.cmake).
 # Installed: the four programs, a manual page for each, the README with the
 # documents it links to, and the licence. Test and benchmark programs
 # (fault_trigger among them) never are.
-
-# The Windows build is packaged its own way.
-if(WIN32)
-  include(${CMAKE_CURRENT_LIST_DIR}/packaging_windows.cmake)
-  return()
-endif()
 
 include(GNUInstallDirs)
 # Folders an install makes are 0755 whatever the umask: one of them is on the

@@ -1,4 +1,4 @@
-#include "tests/support/memory_file.h"
+#include "tests/support/memory_file_posix.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
