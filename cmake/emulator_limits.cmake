@@ -18,6 +18,8 @@ endfunction()
 # Every architecture that runs its tests under qemu-user.
 emulator_limit("${DEBIAN_ARCHITECTURE}" "BaseconvertTerminalTest.ARefusedSwitchToRawModeIsTriedAgain"
   "qemu-user refuses a seccomp filter, by which the test makes the terminal refuse raw mode")
+emulator_limit("${DEBIAN_ARCHITECTURE}" "Signals/OutsideSignalTest.EndsTheProgramAsTheSignalDoes/SIGFPE_*"
+  "qemu-user now and then ends a program by SIGSEGV when a SIGFPE from another process reaches it in a blocked read on a loaded machine (seen on arm64, armel, armhf and s390x, about 1 in 200 runs on two busy cores; never natively)")
 # sparc64: qemu stops the whole program with its own report on the
 # division-by-zero trap instead of raising SIGFPE, as the kernel does.
 emulator_limit(sparc64 "Faults/FaultTest.EndsWithReportAndExitCodeOne/intdiv"
