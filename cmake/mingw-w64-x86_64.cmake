@@ -15,8 +15,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Each .exe stands alone: no MinGW run-time DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Each .exe stands alone: no MinGW run-time DLLs beside it. The linker
+# would stamp each one with the time of its link, so two builds of one
+# commit would differ: the stamp is left 0, which Windows never reads.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 # Every test runs under Wine in a prefix of this build's own, with Wine's
 # own messages kept off standard error and no browser or .NET installer.

@@ -12,13 +12,17 @@ set(PACKAGE_FILES_DIR ${CMAKE_BINARY_DIR}/package)
 set(CRLF_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake)
 find_program(GROFF_PROGRAM groff REQUIRED)
 
-# Stripped copies: a program's symbols serve its tests, not its users.
+# Stripped copies: a program's symbols serve its tests, not its users. strip
+# stamps the time of day into a Windows program's header unless
+# SOURCE_DATE_EPOCH names one; 0, as the linker leaves it
+# (mingw-w64-x86_64.cmake), so that two builds give the same programs.
 set(PACKAGE_PROGRAMS)
 foreach(program IN LISTS PROGRAMS)
   set(stripped ${PACKAGE_FILES_DIR}/${program}.exe)
   add_custom_command(OUTPUT ${stripped}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGE_FILES_DIR}
-    COMMAND ${CMAKE_STRIP} -o ${stripped} $<TARGET_FILE:${program}>
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+            ${CMAKE_STRIP} -o ${stripped} $<TARGET_FILE:${program}>
     DEPENDS ${program}
     VERBATIM)
   list(APPEND PACKAGE_PROGRAMS ${stripped})

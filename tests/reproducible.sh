@@ -57,7 +57,10 @@ for product in $products; do
   cmp "$one/build/$product" "$work/second/build-programs/$product" || fail "$product differs"
 done
 zip="$(cd "$one/build-windows" && ls consoleprograms-*-windows-*.zip)"
-cmp "$one/build-windows/$zip" "$work/second/build-windows/$zip" || fail "$zip differs"
+for product in package/baseconvert.exe package/commentmeter.exe package/numbertables.exe \
+  package/primefactors.exe "$zip"; do
+  cmp "$one/build-windows/$product" "$work/second/build-windows/$product" || fail "$product differs"
+done
 
 # Given no build type, the build is optimised.
 unoptimised="$(grep -c '"command":' "$one/build/compile_commands.json")"

@@ -1,7 +1,8 @@
 """Checks the Windows package of a configured and built Windows build: the
 .zip that cpack made there and the tree that `cmake --install` makes hold
-the same files, the four stripped programs at the top, the README, the
-licence and the manual pages as text with CR LF line ends. The README is
+the same files, the four stripped programs at the top with no link time in
+them, the README, the licence and the manual pages as text with CR LF line
+ends. The README is
 the one for Windows, naming no file that the package lacks; the manual
 pages are the Windows pages of this version; every entry of the .zip
 carries the commit's time, as the Linux packages do.
@@ -29,6 +30,12 @@ def Check(name, data, failures):
             failures.append("%s: no Windows program" % name)
         if b".debug_" in data:
             failures.append("%s: not stripped" % name)
+        # The file header's TimeDateStamp, 8 bytes past the "PE\0\0" that
+        # the offset at 0x3C points to: a link time there makes two builds
+        # differ.
+        header = int.from_bytes(data[0x3C:0x40], "little")
+        if data[header:header + 4] == b"PE\0\0" and data[header + 8:header + 12] != bytes(4):
+            failures.append("%s: carries the time it was linked" % name)
     elif b"\n" not in data or data.count(b"\n") != data.count(b"\r\n"):
         failures.append("%s: lines do not all end in CR LF" % name)
 
