@@ -1,7 +1,5 @@
 # The manual pages: one source for both systems, man/<program>.1.in, made
-# into the page of each system with cmake/manual_page.cmake. A build makes
-# its own system's pages in man/ of the build folder; a Linux build makes the
-# Windows pages as well, in man/windows/, so that its tests check them too.
+# into the page of each system with cmake/manual_page.cmake.
 set(MANUAL_PAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake)
 
 # Sets `pages` in the caller to the pages made for `system` in `folder`.
@@ -19,10 +17,15 @@ function(add_manual_pages system folder pages)
   set(${pages} ${made} PARENT_SCOPE)
 endfunction()
 
-if(WIN32)
-  add_manual_pages(windows ${CMAKE_BINARY_DIR}/man MANUAL_PAGES)
-else()
-  add_manual_pages(linux ${CMAKE_BINARY_DIR}/man MANUAL_PAGES)
-  add_manual_pages(windows ${CMAKE_BINARY_DIR}/man/windows WINDOWS_MANUAL_PAGES)
-endif()
-add_custom_target(manual_pages ALL DEPENDS ${MANUAL_PAGES} ${WINDOWS_MANUAL_PAGES})
+# Each build makes its own system's pages in man/; a Linux build makes the
+# Windows pages as well, in man/windows/, so that its tests check them too.
+set(manual_systems_posix linux windows)
+set(manual_systems_win32 windows)
+list(POP_FRONT manual_systems_${PLATFORM} own_system)
+add_manual_pages(${own_system} ${CMAKE_BINARY_DIR}/man MANUAL_PAGES)
+set(OTHER_MANUAL_PAGES)
+foreach(system IN LISTS manual_systems_${PLATFORM})
+  add_manual_pages(${system} ${CMAKE_BINARY_DIR}/man/${system} pages)
+  list(APPEND OTHER_MANUAL_PAGES ${pages})
+endforeach()
+add_custom_target(manual_pages ALL DEPENDS ${MANUAL_PAGES} ${OTHER_MANUAL_PAGES})

@@ -24,25 +24,16 @@ if(EMULATOR_LIMITED_CASES)
   set(GTEST_FILTER "*-${limited}")
 endif()
 
-# Each case is its own test, named <prefix><Suite>.<Case>: the prefix lets
-# `ctest -R <program>` pick out one program's tests. Under Wine, discovery
-# would run each program at build time outside the Wine server that the
-# tests share (cmake/windows.cmake): there each program is one test,
-# <prefix><target>, whose own output names the cases that failed.
+# How a system's build registers a test program: register_gtest(<target>
+# <prefix>), with the tests' set-up that the system needs.
+include(${CMAKE_CURRENT_LIST_DIR}/testing_${PLATFORM}.cmake)
+
 function(add_gtest target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX" "")
   if(arg_UNPARSED_ARGUMENTS OR NOT DEFINED arg_PREFIX)
     message(FATAL_ERROR "usage: add_gtest(<target> PREFIX <prefix>)")
   endif()
-  if(WIN32)
-    add_test(NAME ${arg_PREFIX}${target} COMMAND ${target}
-             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${arg_PREFIX}${target} PROPERTIES FIXTURES_REQUIRED wine)
-  else()
-    gtest_discover_tests(${target} TEST_PREFIX "${arg_PREFIX}"
-                         TEST_FILTER "${GTEST_FILTER}"
-                         DISCOVERY_TIMEOUT ${TEST_DISCOVERY_TIMEOUT})
-  endif()
+  register_gtest(${target} ${arg_PREFIX})
 endfunction()
 
 # The end-to-end tests start the built programs, so those are built first.
