@@ -45,9 +45,7 @@ bool IsStore(uintptr_t pc, bool thumb) {
     std::memcpy(&first, reinterpret_cast<const void*>(pc), sizeof first);
     return IsThumbStore(first);
   }
-  uint32_t instruction;
-  std::memcpy(&instruction, reinterpret_cast<const void*>(pc), sizeof instruction);
-  return IsArmStore(instruction);
+  return IsArmStore(InstructionWordAt(pc));
 }
 
 }  // namespace
@@ -63,8 +61,7 @@ FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context) 
     fault.integer_divide_by_zero = info.si_code == SI_TKILL;
   } else if (registers.trap_no == kDataAbortTrap) {
     fault.write = (registers.error_code & kStatusWrite) != 0;
-  } else if (info.si_signo == SIGSEGV && data - registers.arm_pc >= kLongestInstruction) {
-    // An instruction that could not be fetched is not read here.
+  } else if (IsAccessByReadableInstruction(info, registers.arm_pc, kLongestInstruction)) {
     fault.write = IsStore(registers.arm_pc, (registers.arm_cpsr & kThumbState) != 0);
   }
   return fault;

@@ -89,11 +89,8 @@ FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context) 
   uint64_t syndrome = 0;
   if (FindSyndrome(registers, &syndrome)) {
     fault.write = (syndrome & kSyndromeWrite) != 0;
-  } else if (info.si_signo == SIGSEGV && data - registers.pc >= kInstructionSize) {
-    // An instruction that could not be fetched is not read here.
-    uint32_t instruction;
-    std::memcpy(&instruction, reinterpret_cast<const void*>(registers.pc), sizeof instruction);
-    fault.write = IsStore(instruction);
+  } else if (IsAccessByReadableInstruction(info, registers.pc, kInstructionSize)) {
+    fault.write = IsStore(InstructionWordAt(registers.pc));
   }
   return fault;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/fault_context.h"
+#include "console/fault_context_test_support.h"
 
 namespace platform {
 namespace {
@@ -23,14 +24,13 @@ TEST_P(FaultContextTest, TellsAStoreFromTheInstruction) {
   alignas(8) uint32_t code[2] = {c.instruction, 0};
   ucontext_t context{};
   context.uc_mcontext.pc = reinterpret_cast<uintptr_t>(code);
-  context.uc_mcontext.sp = 0x7000;
-  siginfo_t info{};
-  info.si_signo = SIGSEGV;
-  info.si_addr = reinterpret_cast<void*>(16);
-  FaultContext fault = ReadFaultContext(info, context);
-  EXPECT_EQ(fault.write, c.write);
-  EXPECT_EQ(fault.data_address, 16u);
-  EXPECT_EQ(fault.stack_pointer, 0x7000u);
+  context.uc_mcontext.sp = fault_test::kStackPointer;
+  for (int signal : fault_test::kMemoryFaultSignals) {
+    SCOPED_TRACE(signal);
+    FaultContext fault = ReadFaultContext(fault_test::MemoryFault(signal), context);
+    EXPECT_EQ(fault.write, c.write);
+    fault_test::ExpectPlaces(fault, code);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,9 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         InstructionCase{"stlur", 0xD9000061, true}, InstructionCase{"ldxr", 0xC85F7C21, false},
         InstructionCase{"stxr", 0xC8027C21, true}, InstructionCase{"casa", 0xC8E17C62, true},
         InstructionCase{"ldadd", 0xF8210062, true}, InstructionCase{"ldapr", 0xF8BFC061, false}),
-    [](const testing::TestParamInfo<InstructionCase>& param_info) {
-      return param_info.param.name;
-    });
+    fault_test::CaseName());
 
 // The kernel's records as a fault on a load finds them: what precedes the
 // syndrome record, which says a write (WnR set), decides whether the
@@ -84,22 +82,20 @@ TEST_P(SyndromeRecordTest, WalksTheRecordsBySize) {
   const uint64_t syndrome = uint64_t{0x92000046};  // a data abort, WnR set
   std::memcpy(records + offset, head, sizeof head);
   std::memcpy(records + offset + sizeof head, &syndrome, sizeof syndrome);
-  siginfo_t info{};
-  info.si_signo = SIGSEGV;
-  info.si_addr = reinterpret_cast<void*>(16);
+  siginfo_t info = fault_test::MemoryFault(SIGSEGV);
   EXPECT_EQ(ReadFaultContext(info, context).write, c.write);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, SyndromeRecordTest,
-    testing::Values(RecordsCase{"first", {}, true},
-                    // The floating-point registers' record, 528 bytes.
-                    RecordsCase{"after_another", {0x46508001, 528}, true},
-                    RecordsCase{"after_two", {0x46508001, 528, 0x12345678, 32}, true},
-                    // A record of size 0 ends the list, whatever its magic.
-                    RecordsCase{"after_the_end", {0, 0}, false},
-                    RecordsCase{"after_a_size_0", {0x12345678, 0}, false}),
-    [](const testing::TestParamInfo<RecordsCase>& param_info) { return param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Records, SyndromeRecordTest,
+                         testing::Values(RecordsCase{"first", {}, true},
+                                         // The floating-point registers' record, 528 bytes.
+                                         RecordsCase{"after_another", {0x46508001, 528}, true},
+                                         RecordsCase{
+                                             "after_two", {0x46508001, 528, 0x12345678, 32}, true},
+                                         // A record of size 0 ends the list, whatever its magic.
+                                         RecordsCase{"after_the_end", {0, 0}, false},
+                                         RecordsCase{"after_a_size_0", {0x12345678, 0}, false}),
+                         fault_test::CaseName());
 
 // A record that would run past the area ends the walk too.
 TEST(SyndromeRecordTest, RecordPastTheAreaEndsTheWalk) {
@@ -108,9 +104,7 @@ TEST(SyndromeRecordTest, RecordPastTheAreaEndsTheWalk) {
   context.uc_mcontext.pc = reinterpret_cast<uintptr_t>(code);
   const uint32_t head[2] = {0x12345678, 0xFFFFFFF0};
   std::memcpy(context.uc_mcontext.__reserved, head, sizeof head);
-  siginfo_t info{};
-  info.si_signo = SIGSEGV;
-  info.si_addr = reinterpret_cast<void*>(16);
+  siginfo_t info = fault_test::MemoryFault(SIGSEGV);
   EXPECT_FALSE(ReadFaultContext(info, context).write);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/fault_context.h"
+#include "console/fault_context_test_support.h"
 
 namespace platform {
 namespace {
@@ -22,30 +23,26 @@ struct InstructionCase {
 ucontext_t ContextAt(const void* code, bool thumb) {
   ucontext_t context{};
   context.uc_mcontext.arm_pc = reinterpret_cast<uintptr_t>(code);
-  context.uc_mcontext.arm_sp = 0x7000;
+  context.uc_mcontext.arm_sp = fault_test::kStackPointer;
   context.uc_mcontext.arm_cpsr = thumb ? kThumbState : 0;
   return context;
 }
 
-siginfo_t Signal(int number, int code, uintptr_t address) {
-  siginfo_t info{};
-  info.si_signo = number;
-  info.si_code = code;
-  info.si_addr = reinterpret_cast<void*>(address);
-  return info;
-}
+using fault_test::Signal;
 
 class FaultContextTest : public testing::TestWithParam<InstructionCase> {};
 
 TEST_P(FaultContextTest, TellsAStoreFromTheInstruction) {
   const InstructionCase& c = GetParam();
   alignas(8) uint32_t code[2] = {c.code, 0};
-  FaultContext fault = ReadFaultContext(Signal(SIGSEGV, SEGV_MAPERR, 16), ContextAt(code, c.thumb));
-  EXPECT_EQ(fault.write, c.write);
-  EXPECT_EQ(fault.data_address, 16u);
-  EXPECT_EQ(fault.instruction, reinterpret_cast<uintptr_t>(code));
-  EXPECT_EQ(fault.stack_pointer, 0x7000u);
-  EXPECT_FALSE(fault.integer_divide_by_zero);
+  for (int signal : fault_test::kMemoryFaultSignals) {
+    SCOPED_TRACE(signal);
+    FaultContext fault =
+        ReadFaultContext(fault_test::MemoryFault(signal), ContextAt(code, c.thumb));
+    EXPECT_EQ(fault.write, c.write);
+    fault_test::ExpectPlaces(fault, code);
+    EXPECT_FALSE(fault.integer_divide_by_zero);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Instructions, FaultContextTest,
@@ -89,9 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Instructions, FaultContextTest,
                                          InstructionCase{"thumb_vldr", true, 0x0B00ED90, false},
                                          InstructionCase{"thumb_vst1", true, 0x070FF900, true},
                                          InstructionCase{"thumb_vld1", true, 0x070FF920, false}),
-                         [](const testing::TestParamInfo<InstructionCase>& param_info) {
-                           return param_info.param.name;
-                         });
+                         fault_test::CaseName());
 
 // The kernel's record of a data abort says it when it is there.
 TEST(FaultContextTest, KernelRecordSaysAWrite) {
@@ -99,10 +94,10 @@ TEST(FaultContextTest, KernelRecordSaysAWrite) {
   ucontext_t context = ContextAt(code, false);
   context.uc_mcontext.trap_no = 14;
   context.uc_mcontext.error_code = 0x805;  // a translation fault, WnR set
-  EXPECT_TRUE(ReadFaultContext(Signal(SIGSEGV, SEGV_MAPERR, 16), context).write);
+  EXPECT_TRUE(ReadFaultContext(fault_test::MemoryFault(SIGSEGV), context).write);
   code[0] = 0xE5803000;  // a store
   context.uc_mcontext.error_code = 0x005;
-  EXPECT_FALSE(ReadFaultContext(Signal(SIGSEGV, SEGV_MAPERR, 16), context).write);
+  EXPECT_FALSE(ReadFaultContext(fault_test::MemoryFault(SIGSEGV), context).write);
 }
 
 // An instruction that could not be fetched is no access to data.

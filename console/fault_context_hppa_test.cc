@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/fault_context.h"
+#include "console/fault_context_test_support.h"
 
 namespace platform {
 namespace {
@@ -22,15 +23,13 @@ TEST_P(FaultContextTest, TellsAStoreFromTheInstruction) {
   ucontext_t context{};
   // The offset's two low bits hold the privilege level, 3 for a program.
   context.uc_mcontext.sc_iaoq[0] = reinterpret_cast<uintptr_t>(code) | 3;
-  context.uc_mcontext.sc_gr[30] = 0x7000;
-  siginfo_t info{};
-  info.si_signo = SIGSEGV;
-  info.si_addr = reinterpret_cast<void*>(16);
-  FaultContext fault = ReadFaultContext(info, context);
-  EXPECT_EQ(fault.write, c.write);
-  EXPECT_EQ(fault.instruction, reinterpret_cast<uintptr_t>(code));
-  EXPECT_EQ(fault.data_address, 16u);
-  EXPECT_EQ(fault.stack_pointer, 0x7000u);
+  context.uc_mcontext.sc_gr[30] = fault_test::kStackPointer;
+  for (int signal : fault_test::kMemoryFaultSignals) {
+    SCOPED_TRACE(signal);
+    FaultContext fault = ReadFaultContext(fault_test::MemoryFault(signal), context);
+    EXPECT_EQ(fault.write, c.write);
+    fault_test::ExpectPlaces(fault, code);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,17 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
                     InstructionCase{"fldw", 0x27481004, false},
                     InstructionCase{"fstw", 0x27481204, true},
                     InstructionCase{"ldo", 0x37DE0080, false}),  // no memory at all
-    [](const testing::TestParamInfo<InstructionCase>& param_info) {
-      return param_info.param.name;
-    });
+    fault_test::CaseName());
 
 // A fault on fetching the instruction itself does not read it.
 TEST(FaultContextTest, FetchFaultIsARead) {
   ucontext_t context{};
   context.uc_mcontext.sc_iaoq[0] = 0x1000 | 3;
-  siginfo_t info{};
-  info.si_signo = SIGSEGV;
-  info.si_addr = reinterpret_cast<void*>(0x1000);
+  siginfo_t info = fault_test::MemoryFault(SIGSEGV, 0x1000);
   FaultContext fault = ReadFaultContext(info, context);
   EXPECT_FALSE(fault.write);
   EXPECT_EQ(fault.instruction, 0x1000u);

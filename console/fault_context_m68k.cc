@@ -150,8 +150,7 @@ FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context) 
   uintptr_t instruction = static_cast<uint32_t>(registers[R_PC]);
   uintptr_t data = reinterpret_cast<uintptr_t>(info.si_addr);
   FaultContext fault{instruction, static_cast<uint32_t>(registers[R_SP]), false, data};
-  if ((info.si_signo == SIGSEGV || info.si_signo == SIGBUS) &&
-      data - instruction >= kLongestInstruction) {
+  if (IsAccessByReadableInstruction(info, instruction, kLongestInstruction)) {
     fault.write = IsStore(Code{context, instruction}, static_cast<uint32_t>(data));
   }
   return fault;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/fault_context.h"
+#include "console/fault_context_test_support.h"
 
 namespace platform {
 namespace {
@@ -36,14 +37,14 @@ TEST_P(FaultContextTest, TellsAWriteFromTheInstruction) {
   registers[R_A0] = kA0;
   registers[R_A1] = kA1;
   registers[R_SP] = kStack;
-  siginfo_t info{};
-  info.si_signo = SIGSEGV;
-  info.si_addr = reinterpret_cast<void*>(c.address);
-  FaultContext fault = ReadFaultContext(info, context);
-  EXPECT_EQ(fault.write, c.write);
-  EXPECT_EQ(fault.instruction, reinterpret_cast<uintptr_t>(code));
-  EXPECT_EQ(fault.data_address, c.address);
-  EXPECT_EQ(fault.stack_pointer, kStack);
+  for (int signal : fault_test::kMemoryFaultSignals) {
+    SCOPED_TRACE(signal);
+    FaultContext fault = ReadFaultContext(fault_test::MemoryFault(signal, c.address), context);
+    EXPECT_EQ(fault.write, c.write);
+    EXPECT_EQ(fault.instruction, reinterpret_cast<uintptr_t>(code));
+    EXPECT_EQ(fault.data_address, c.address);
+    EXPECT_EQ(fault.stack_pointer, kStack);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,15 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"fmove_in", {0xF210, 0x5400}, kA0, false},
         DecodeCase{"cmpi", {0x0C90, 0, 5}, kA0, false},
         DecodeCase{"ori", {0x0090, 0, 5}, kA0, true}),
-    [](const testing::TestParamInfo<DecodeCase>& param_info) { return param_info.param.name; });
+    fault_test::CaseName());
 
 // A fault on fetching the instruction itself does not read it.
 TEST(FaultContextTest, FetchFaultIsARead) {
   ucontext_t context{};
   context.uc_mcontext.gregs[R_PC] = 0x1000;
-  siginfo_t info{};
-  info.si_signo = SIGSEGV;
-  info.si_addr = reinterpret_cast<void*>(0x1002);
+  siginfo_t info = fault_test::MemoryFault(SIGSEGV, 0x1002);
   FaultContext fault = ReadFaultContext(info, context);
   EXPECT_FALSE(fault.write);
   EXPECT_EQ(fault.instruction, 0x1000u);

@@ -45,16 +45,10 @@ bool HasDelaySlot(uint32_t instruction) {
   return (op >= 0x02 && op <= 0x07) || (op >= 0x14 && op <= 0x17);
 }
 
-uint32_t WordAt(uintptr_t address) {
-  uint32_t word;
-  std::memcpy(&word, reinterpret_cast<const void*>(address), sizeof word);
-  return word;
-}
-
 // A fault in a delay slot names the branch before it.
 uint32_t FaultingInstruction(uintptr_t pc) {
-  uint32_t instruction = WordAt(pc);
-  return HasDelaySlot(instruction) ? WordAt(pc + kInstructionSize) : instruction;
+  uint32_t instruction = InstructionWordAt(pc);
+  return HasDelaySlot(instruction) ? InstructionWordAt(pc + kInstructionSize) : instruction;
 }
 
 }  // namespace
@@ -67,8 +61,8 @@ FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context) 
   if (info.si_signo == SIGTRAP && info.si_code > 0) {
     // A real kernel raises SIGFPE for that trap, an emulator may raise SIGTRAP.
     fault.integer_divide_by_zero = IsDivisionTrap(FaultingInstruction(pc));
-  } else if (info.si_signo == SIGSEGV && data - pc >= 2 * kInstructionSize) {
-    // An instruction that could not be fetched is not read here.
+  } else if (IsAccessByReadableInstruction(info, pc, 2 * kInstructionSize)) {
+    // Both words, as the fault may be in a branch's delay slot.
     fault.write = IsStore(FaultingInstruction(pc));
   }
   return fault;

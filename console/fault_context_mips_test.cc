@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/fault_context.h"
+#include "console/fault_context_test_support.h"
 
 namespace platform {
 namespace {
@@ -20,32 +21,23 @@ struct InstructionCase {
 ucontext_t ContextAt(const void* code) {
   ucontext_t context{};
   context.uc_mcontext.pc = reinterpret_cast<uintptr_t>(code);
-  context.uc_mcontext.gregs[kStackPointer] = 0x7000;
+  context.uc_mcontext.gregs[kStackPointer] = fault_test::kStackPointer;
   return context;
 }
 
-siginfo_t Signal(int number, int code, uintptr_t address) {
-  siginfo_t info{};
-  info.si_signo = number;
-  info.si_code = code;
-  info.si_addr = reinterpret_cast<void*>(address);
-  return info;
-}
-
-std::string CaseName(const testing::TestParamInfo<InstructionCase>& param_info) {
-  return param_info.param.name;
-}
+using fault_test::Signal;
 
 class StoreTest : public testing::TestWithParam<InstructionCase> {};
 
 TEST_P(StoreTest, TellsAStoreFromTheInstruction) {
   const InstructionCase& c = GetParam();
   alignas(8) uint32_t code[2] = {c.code[0], c.code[1]};
-  FaultContext fault = ReadFaultContext(Signal(SIGSEGV, SEGV_MAPERR, 16), ContextAt(code));
-  EXPECT_EQ(fault.write, c.expected);
-  EXPECT_EQ(fault.data_address, 16u);
-  EXPECT_EQ(fault.instruction, reinterpret_cast<uintptr_t>(code));
-  EXPECT_EQ(fault.stack_pointer, 0x7000u);
+  for (int signal : fault_test::kMemoryFaultSignals) {
+    SCOPED_TRACE(signal);
+    FaultContext fault = ReadFaultContext(fault_test::MemoryFault(signal), ContextAt(code));
+    EXPECT_EQ(fault.write, c.expected);
+    fault_test::ExpectPlaces(fault, code);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         InstructionCase{"jr_lw", {0x03E00008, 0x8C820000}, false},
         InstructionCase{"bltzal_sb", {0x04900001, 0xA0820000}, true},
         InstructionCase{"jal_sd", {0x0C000000, 0xFC820000}, true}),
-    CaseName);
+    fault_test::CaseName());
 
 class DivisionTrapTest : public testing::TestWithParam<InstructionCase> {};
 
@@ -88,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Instructions, DivisionTrapTest,
                                          InstructionCase{"break", {0x0000000D}, false},
                                          InstructionCase{
                                              "beq_teq_7", {0x10850001, 0x00A001F4}, true}),
-                         CaseName);
+                         fault_test::CaseName());
 
 // A SIGTRAP that the program sends itself comes from no instruction.
 TEST(FaultContextTest, ASentTrapIsNoDivision) {

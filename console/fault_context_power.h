@@ -90,19 +90,13 @@ inline FaultContext ReadFaultContext(const siginfo_t& info, const unsigned long*
   unsigned long status = registers[kStorageStatus];
   if ((registers[kTrap] & ~kTrapFlags) == kDataStorage && status != 0) {
     fault.write = (status & kStatusStore) != 0;
-  } else if ((info.si_signo == SIGSEGV || info.si_signo == SIGBUS) &&
-             data - instruction >= kInstructionSize) {
-    // An instruction that could not be fetched is not read here. Code is
-    // stored in the process's own byte order, so a word read as the
+  } else if (IsAccessByReadableInstruction(info, instruction, kInstructionSize)) {
+    // Code is stored in the process's own byte order, so a word read as the
     // processor reads data is the instruction on either endianness.
-    uint32_t words[2];
-    std::memcpy(&words[0], reinterpret_cast<const void*>(instruction), sizeof words[0]);
-    words[1] = 0;
+    uint32_t prefix = InstructionWordAt(instruction);
     // A prefix and its suffix never straddle a 64-byte boundary.
-    if (words[0] >> 26 == 1) {
-      std::memcpy(&words[1], reinterpret_cast<const void*>(instruction + 4), sizeof words[1]);
-    }
-    fault.write = IsStore(words[0], words[1]);
+    uint32_t suffix = prefix >> 26 == 1 ? InstructionWordAt(instruction + 4) : 0;
+    fault.write = IsStore(prefix, suffix);
   }
   return fault;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "console/fault_context_test_support.h"
+
 namespace platform::power {
 namespace {
 
@@ -25,15 +27,13 @@ TEST_P(PowerFaultContextTest, TellsAStoreFromTheInstruction) {
   alignas(8) uint32_t code[2] = {c.instruction, c.suffix};
   unsigned long registers[48] = {};
   registers[kInstruction] = reinterpret_cast<uintptr_t>(code);
-  registers[kStackPointer] = 0x7000;
-  siginfo_t info{};
-  info.si_signo = SIGSEGV;
-  info.si_addr = reinterpret_cast<void*>(16);
-  FaultContext fault = ReadFaultContext(info, registers);
-  EXPECT_EQ(fault.write, c.write);
-  EXPECT_EQ(fault.data_address, 16u);
-  EXPECT_EQ(fault.instruction, reinterpret_cast<uintptr_t>(code));
-  EXPECT_EQ(fault.stack_pointer, 0x7000u);
+  registers[kStackPointer] = fault_test::kStackPointer;
+  for (int signal : fault_test::kMemoryFaultSignals) {
+    SCOPED_TRACE(signal);
+    FaultContext fault = ReadFaultContext(fault_test::MemoryFault(signal), registers);
+    EXPECT_EQ(fault.write, c.write);
+    fault_test::ExpectPlaces(fault, code);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,9 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // plwz r9,16(r3) and pstw r9,16(r3): modified forms.
                     InstructionCase{"plwz", 0x06000000, 0x81230010, false},
                     InstructionCase{"pstw", 0x06000000, 0x91230010, true}),
-    [](const testing::TestParamInfo<InstructionCase>& param_info) {
-      return param_info.param.name;
-    });
+    fault_test::CaseName());
 
 // The kernel's record of a data storage interrupt says it when it is there,
 // whatever the instruction.
@@ -87,9 +85,7 @@ TEST(PowerFaultContextTest, StorageStatusSaysAWrite) {
   registers[kInstruction] = reinterpret_cast<uintptr_t>(code);
   registers[kTrap] = kDataStorage;
   registers[kStorageStatus] = 0x42000000;  // no translation, a store
-  siginfo_t info{};
-  info.si_signo = SIGSEGV;
-  info.si_addr = reinterpret_cast<void*>(16);
+  siginfo_t info = fault_test::MemoryFault(SIGSEGV);
   EXPECT_TRUE(ReadFaultContext(info, registers).write);
   registers[kStorageStatus] = 0x40000000;  // no translation, a load
   code[0] = 0x91230010;                    // a store

@@ -45,9 +45,7 @@ FaultContext ReadFaultContext(const siginfo_t& info, const ucontext_t& context) 
   uintptr_t pc = registers[kProgramCounter];
   uintptr_t data = reinterpret_cast<uintptr_t>(info.si_addr);
   FaultContext fault{pc, registers[kStackPointer], false, data};
-  // An instruction that could not be fetched is not read here.
-  if ((info.si_signo != SIGSEGV && info.si_signo != SIGBUS) || data - pc < kInstructionSize)
-    return fault;
+  if (!IsAccessByReadableInstruction(info, pc, kInstructionSize)) return fault;
   uint16_t parcels[2] = {};
   std::memcpy(&parcels[0], reinterpret_cast<const void*>(pc), sizeof parcels[0]);
   if ((parcels[0] & 3u) != 3u) {

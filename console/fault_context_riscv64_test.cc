@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/fault_context.h"
+#include "console/fault_context_test_support.h"
 
 namespace platform {
 namespace {
@@ -25,15 +26,13 @@ TEST_P(FaultContextTest, TellsAStoreFromTheInstruction) {
   std::memcpy(code, c.code.data(), c.code.size());
   ucontext_t context{};
   context.uc_mcontext.__gregs[0] = reinterpret_cast<uintptr_t>(code);  // pc
-  context.uc_mcontext.__gregs[2] = 0x7000;                             // sp
-  siginfo_t info{};
-  info.si_signo = SIGSEGV;
-  info.si_addr = reinterpret_cast<void*>(16);
-  FaultContext fault = ReadFaultContext(info, context);
-  EXPECT_EQ(fault.write, c.write);
-  EXPECT_EQ(fault.data_address, 16u);
-  EXPECT_EQ(fault.instruction, reinterpret_cast<uintptr_t>(code));
-  EXPECT_EQ(fault.stack_pointer, 0x7000u);
+  context.uc_mcontext.__gregs[2] = fault_test::kStackPointer;          // sp
+  for (int signal : fault_test::kMemoryFaultSignals) {
+    SCOPED_TRACE(signal);
+    FaultContext fault = ReadFaultContext(fault_test::MemoryFault(signal), context);
+    EXPECT_EQ(fault.write, c.write);
+    fault_test::ExpectPlaces(fault, code);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,17 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
                     InstructionCase{"c_sdsp", {0x3E, 0xE4}, true},   // c.sdsp a5,8(sp)
                     InstructionCase{"c_lbu", {0x1C, 0x81}, false},   // c.lbu a5,0(a0)
                     InstructionCase{"c_sb", {0x1C, 0x89}, true}),    // c.sb a5,0(a0)
-    [](const testing::TestParamInfo<InstructionCase>& param_info) {
-      return param_info.param.name;
-    });
+    fault_test::CaseName());
 
 // A fault on fetching the instruction itself leaves its bytes unread.
 TEST(FaultContextTest, FetchFaultIsARead) {
   ucontext_t context{};
   context.uc_mcontext.__gregs[0] = 16;
-  siginfo_t info{};
-  info.si_signo = SIGSEGV;
-  info.si_addr = reinterpret_cast<void*>(16);
+  siginfo_t info = fault_test::MemoryFault(SIGSEGV, 16);
   FaultContext fault = ReadFaultContext(info, context);
   EXPECT_FALSE(fault.write);
   EXPECT_EQ(fault.instruction, 16u);

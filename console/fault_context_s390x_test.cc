@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/fault_context.h"
+#include "console/fault_context_test_support.h"
 
 namespace platform {
 namespace {
@@ -59,16 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"cli", {0x95, 0x01, 0x10, 0x02}, false, kBase + 2},
         DecodeCase{"stmg", {0xEB, 0x6F, 0x10, 0x30, 0x00, 0x24}, true, kBase + 0x30},
         DecodeCase{"lmg", {0xEB, 0x6F, 0x10, 0x30, 0x00, 0x04}, false, kBase + 0x30}),
-    [](const testing::TestParamInfo<DecodeCase>& param_info) { return param_info.param.name; });
+    fault_test::CaseName());
 
 // An instruction of another form leaves the page the kernel named, as a read.
 TEST(FaultContextTest, UnknownFormKeepsThePage) {
   alignas(8) unsigned char code[8] = {0xD2, 0x03, 0x10, 0x00, 0x20, 0x00};  // mvc
   ucontext_t context{};
   context.uc_mcontext.psw.addr = reinterpret_cast<uintptr_t>(code);
-  siginfo_t info{};
-  info.si_signo = SIGSEGV;
-  info.si_addr = reinterpret_cast<void*>(0x10000);
+  siginfo_t info = fault_test::MemoryFault(SIGSEGV, 0x10000);
   FaultContext fault = ReadFaultContext(info, context);
   EXPECT_FALSE(fault.write);
   EXPECT_EQ(fault.data_address, 0x10000u);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/fault_context.h"
+#include "console/fault_context_test_support.h"
 
 namespace platform {
 namespace {
@@ -39,15 +40,13 @@ TEST_P(FaultContextTest, TellsAStoreFromTheInstruction) {
   const InstructionCase& c = GetParam();
   alignas(8) uint32_t code[2] = {c.instruction, 0};
   // The stack pointer is biased 2047 bytes below the stack.
-  Frame frame(reinterpret_cast<uintptr_t>(code), 0x7000 - 2047);
-  siginfo_t info{};
-  info.si_signo = SIGSEGV;
-  info.si_addr = reinterpret_cast<void*>(16);
-  FaultContext fault = ReadFaultContext(info, frame.context());
-  EXPECT_EQ(fault.write, c.write);
-  EXPECT_EQ(fault.instruction, reinterpret_cast<uintptr_t>(code));
-  EXPECT_EQ(fault.data_address, 16u);
-  EXPECT_EQ(fault.stack_pointer, 0x7000u);
+  Frame frame(reinterpret_cast<uintptr_t>(code), fault_test::kStackPointer - 2047);
+  for (int signal : fault_test::kMemoryFaultSignals) {
+    SCOPED_TRACE(signal);
+    FaultContext fault = ReadFaultContext(fault_test::MemoryFault(signal), frame.context());
+    EXPECT_EQ(fault.write, c.write);
+    fault_test::ExpectPlaces(fault, code);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Instructions, FaultContextTest,
@@ -65,17 +64,12 @@ INSTANTIATE_TEST_SUITE_P(Instructions, FaultContextTest,
                                          InstructionCase{"casx", 0xC7F05002, true},
                                          InstructionCase{"prefetch", 0xC1684000, false},
                                          InstructionCase{"add", 0x86004002, false}),
-                         [](const testing::TestParamInfo<InstructionCase>& param_info) {
-                           return param_info.param.name;
-                         });
+                         fault_test::CaseName());
 
 // A fault on fetching the instruction itself does not read it.
 TEST(FaultContextTest, FetchFaultIsARead) {
   Frame frame(0x1000, 0x7000 - 2047);
-  siginfo_t info{};
-  info.si_signo = SIGSEGV;
-  info.si_addr = reinterpret_cast<void*>(0x1000);
-  FaultContext fault = ReadFaultContext(info, frame.context());
+  FaultContext fault = ReadFaultContext(fault_test::MemoryFault(SIGSEGV, 0x1000), frame.context());
   EXPECT_FALSE(fault.write);
   EXPECT_EQ(fault.instruction, 0x1000u);
 }
