@@ -10,27 +10,18 @@
 namespace platform {
 namespace {
 
-// Without the kernel's syndrome record, the instruction tells a store.
-struct InstructionCase {
-  std::string name;
-  uint32_t instruction;
-  bool write;
-};
+using fault_test::InstructionCase;
 
+// Without the kernel's syndrome record, the instruction tells a store.
 class FaultContextTest : public testing::TestWithParam<InstructionCase> {};
 
 TEST_P(FaultContextTest, TellsAStoreFromTheInstruction) {
-  const InstructionCase& c = GetParam();
-  alignas(8) uint32_t code[2] = {c.instruction, 0};
-  ucontext_t context{};
-  context.uc_mcontext.pc = reinterpret_cast<uintptr_t>(code);
-  context.uc_mcontext.sp = fault_test::kStackPointer;
-  for (int signal : fault_test::kMemoryFaultSignals) {
-    SCOPED_TRACE(signal);
-    FaultContext fault = ReadFaultContext(fault_test::MemoryFault(signal), context);
-    EXPECT_EQ(fault.write, c.write);
-    fault_test::ExpectPlaces(fault, code);
-  }
+  fault_test::ExpectWriteTold(GetParam(), [](const siginfo_t& info, const uint32_t* code) {
+    ucontext_t context{};
+    context.uc_mcontext.pc = reinterpret_cast<uintptr_t>(code);
+    context.uc_mcontext.sp = fault_test::kStackPointer;
+    return ReadFaultContext(info, context);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(

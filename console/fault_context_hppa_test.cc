@@ -8,28 +8,19 @@
 namespace platform {
 namespace {
 
-// The kernel keeps no record of a write: the instruction tells it.
-struct InstructionCase {
-  std::string name;
-  uint32_t instruction;
-  bool write;
-};
+using fault_test::InstructionCase;
 
+// The kernel keeps no record of a write: the instruction tells it.
 class FaultContextTest : public testing::TestWithParam<InstructionCase> {};
 
 TEST_P(FaultContextTest, TellsAStoreFromTheInstruction) {
-  const InstructionCase& c = GetParam();
-  alignas(8) uint32_t code[2] = {c.instruction, 0};
-  ucontext_t context{};
-  // The offset's two low bits hold the privilege level, 3 for a program.
-  context.uc_mcontext.sc_iaoq[0] = reinterpret_cast<uintptr_t>(code) | 3;
-  context.uc_mcontext.sc_gr[30] = fault_test::kStackPointer;
-  for (int signal : fault_test::kMemoryFaultSignals) {
-    SCOPED_TRACE(signal);
-    FaultContext fault = ReadFaultContext(fault_test::MemoryFault(signal), context);
-    EXPECT_EQ(fault.write, c.write);
-    fault_test::ExpectPlaces(fault, code);
-  }
+  fault_test::ExpectWriteTold(GetParam(), [](const siginfo_t& info, const uint32_t* code) {
+    ucontext_t context{};
+    // The offset's two low bits hold the privilege level, 3 for a program.
+    context.uc_mcontext.sc_iaoq[0] = reinterpret_cast<uintptr_t>(code) | 3;
+    context.uc_mcontext.sc_gr[30] = fault_test::kStackPointer;
+    return ReadFaultContext(info, context);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,26 +27,17 @@ class Frame {
       struct sigcontext) unsigned char storage_[sizeof(ucontext_t) + sizeof(struct sigcontext)];
 };
 
-// The kernel keeps no record of a write: the instruction tells it.
-struct InstructionCase {
-  std::string name;
-  uint32_t instruction;
-  bool write;
-};
+using fault_test::InstructionCase;
 
+// The kernel keeps no record of a write: the instruction tells it.
 class FaultContextTest : public testing::TestWithParam<InstructionCase> {};
 
 TEST_P(FaultContextTest, TellsAStoreFromTheInstruction) {
-  const InstructionCase& c = GetParam();
-  alignas(8) uint32_t code[2] = {c.instruction, 0};
-  // The stack pointer is biased 2047 bytes below the stack.
-  Frame frame(reinterpret_cast<uintptr_t>(code), fault_test::kStackPointer - 2047);
-  for (int signal : fault_test::kMemoryFaultSignals) {
-    SCOPED_TRACE(signal);
-    FaultContext fault = ReadFaultContext(fault_test::MemoryFault(signal), frame.context());
-    EXPECT_EQ(fault.write, c.write);
-    fault_test::ExpectPlaces(fault, code);
-  }
+  fault_test::ExpectWriteTold(GetParam(), [](const siginfo_t& info, const uint32_t* code) {
+    // The stack pointer is biased 2047 bytes below the stack.
+    Frame frame(reinterpret_cast<uintptr_t>(code), fault_test::kStackPointer - 2047);
+    return ReadFaultContext(info, frame.context());
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Instructions, FaultContextTest,

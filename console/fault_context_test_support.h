@@ -42,6 +42,28 @@ inline void ExpectPlaces(const FaultContext& fault, const void* code) {
   EXPECT_EQ(fault.stack_pointer, kStackPointer);
 }
 
+// A 32-bit instruction and whether a failed access by it is a write, for a
+// decoder that reads it when the kernel keeps no record of the access.
+struct InstructionCase {
+  std::string name;
+  uint32_t instruction;
+  bool write;
+};
+
+// Decodes the fault of `c`'s instruction, placed in memory, under both
+// signals: `read(info, code)` builds the processor's context for the
+// instruction at `code` and reads it.
+template <typename Read>
+void ExpectWriteTold(const InstructionCase& c, Read read) {
+  alignas(8) const uint32_t code[2] = {c.instruction, 0};
+  for (int signal : kMemoryFaultSignals) {
+    SCOPED_TRACE(signal);
+    FaultContext fault = read(MemoryFault(signal), code);
+    EXPECT_EQ(fault.write, c.write);
+    ExpectPlaces(fault, code);
+  }
+}
+
 // Names each case of a table by its own `name`.
 struct CaseName {
   template <typename Info>
