@@ -154,6 +154,13 @@ void OnContinue(int) {}
 
 void OnInterrupt(int) { interrupt_signalled = 1; }
 
+// A descriptor inherited in non-blocking mode: wait instead of failing.
+// Twin of WaitReady in console/platform_posix.cc: keep both in step.
+bool WaitReady(int fd, short events) {
+  struct pollfd request = {fd, events, 0};
+  return poll(&request, 1, -1) >= 0 || errno == EINTR;
+}
+
 }  // namespace
 
 namespace detail {
@@ -167,11 +174,30 @@ void Handle(int number, void (*handler)(int), int flags) {
   sigaction(number, &action, nullptr);
 }
 
+// False when the bytes could not all be written.
+// Twin of WriteFile in console/platform_posix.cc, which also keeps the error
+// number: keep both in step.
+bool WriteAll(int fd, const char* data, size_t size) {
+  size_t left = size;
+  while (left > 0) {
+    ssize_t written = write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN && WaitReady(fd, POLLOUT)) continue;
+      return false;
+    }
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
 }  // namespace detail
 
 namespace {
 
 using detail::Handle;
+using detail::WriteAll;
 
 // A reader that has gone, or a file that has reached its size limit, makes
 // a write to standard output fail, as a full device does, instead of ending
@@ -222,31 +248,6 @@ int OpenTerminal() {
   int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
   close(fd);
   return moved;
-}
-
-// A descriptor inherited in non-blocking mode: wait instead of failing.
-// Twin of WaitReady in console/platform_posix.cc: keep both in step.
-bool WaitReady(int fd, short events) {
-  struct pollfd request = {fd, events, 0};
-  return poll(&request, 1, -1) >= 0 || errno == EINTR;
-}
-
-// False when the bytes could not all be written.
-// Twin of WriteFile in console/platform_posix.cc, which also keeps the error
-// number: keep both in step.
-bool WriteAll(int fd, const char* data, size_t size) {
-  size_t left = size;
-  while (left > 0) {
-    ssize_t written = write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN && WaitReady(fd, POLLOUT)) continue;
-      return false;
-    }
-    data += written;
-    left -= static_cast<size_t>(written);
-  }
-  return true;
 }
 
 uint64_t MonotonicMilliseconds() {
