@@ -1,27 +1,36 @@
 #!/usr/bin/env bash
 # The comment scan's instructions on 64-bit ARM, counted under qemu-aarch64,
 # since this machine cannot time arm64 code and valgrind runs x86 only.
-# qemu runs one guest instruction per translated block (-singlestep), never
-# jumps from block to block without going back to its loop (-d nochain), and
-# logs each block it runs (-d exec): one "Trace" line per instruction, user
-# space, start to exit. (The same count of a native x86-64 program follows
-# callgrind's I refs one for one beyond its first few thousand.)
+# qemu runs one guest instruction per translated block (-singlestep), goes
+# back to its loop after each block (-d nochain) and logs each block it runs
+# (-d exec): one "Trace" line per instruction, user space, start to exit.
+# (The same count of the x86-64 commentmeter under qemu-x86_64 is callgrind's
+# I refs less a fixed few thousand at start, whatever the source's size.)
 #
-# Rows, per source (bench/make_corpus.c: short, dense, plain), instructions
+# Rows, per source (bench/make_corpus.c: short, dense, plain): instructions
 # per source byte of a whole run, for the arm64 commentmeter of each folder
-# given and for the block floor: a static C program making dd bs=128's reads
-# and writes (128 bytes in, the same out), as there is no arm64 dd here.
+# given and for the block floor, a static C program making dd bs=128's
+# reads and writes (128 bytes in, the same out; there is no arm64 dd here).
 # Usage: bench/count_arm64.sh [BIN...]   (folders with an arm64 commentmeter,
-# default build-arm64/bin from the arm64 preset; SIZE bytes per source,
-# default 256 KB; CORPORA="short plain" for a few). About a minute per
-# program and source.
+# default build-arm64/bin, built with the arm64 preset when missing; SIZE
+# bytes per source, default 256 KB; CORPORA="short plain" for a few). Needs
+# qemu-aarch64 and aarch64-linux-gnu-gcc; seconds per program and source.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-bins=("$@")
-if ((${#bins[@]} == 0)); then
-  bins=("$root/build-arm64/bin")
-  [[ -x "${bins[0]}/commentmeter" ]] || (cd "$root" && cmake --workflow --preset arm64 >/dev/null)
+for tool in qemu-aarch64 aarch64-linux-gnu-gcc; do
+  command -v "$tool" >/dev/null || { echo "bench/count_arm64.sh: $tool is not installed" >&2; exit 2; }
+done
+bins=()
+for dir in "${@:-$root/build-arm64/bin}"; do
+  [[ "$dir" == /* ]] || dir="$PWD/$dir"
+  bins+=("$dir")
+done
+if (($# == 0)) && [[ ! -x "${bins[0]}/commentmeter" ]]; then
+  (cd "$root" && cmake --preset arm64 >/dev/null && cmake --build --preset arm64 >/dev/null)
 fi
+for dir in "${bins[@]}"; do
+  [[ -x "$dir/commentmeter" ]] || { echo "bench/count_arm64.sh: no $dir/commentmeter" >&2; exit 2; }
+done
 size="${SIZE:-262144}"
 corpora="${CORPORA:-short dense plain}"
 cc -O2 -o "$work/make_corpus" "$root/bench/make_corpus.c"
@@ -46,8 +55,10 @@ count() {
   local input="$1"
   shift
   grep -c '^Trace' <trace >count.out &
-  qemu-aarch64 -singlestep -d nochain,exec -D trace "$@" <"$input" >/dev/null
-  wait $!
+  local counter=$! status=0
+  qemu-aarch64 -singlestep -d nochain,exec -D trace "$@" <"$input" >/dev/null || status=$?
+  wait "$counter" || true
+  ((status == 0)) || { echo "bench/count_arm64.sh: $1 failed (input $input)" >&2; return 1; }
   cat count.out
 }
 per_byte() { awk -v n="$1" -v b="$2" 'BEGIN { printf "%.2f", n / b }'; }
