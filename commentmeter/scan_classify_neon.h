@@ -12,13 +12,15 @@
 namespace commentmeter::neon {
 
 // Bit i of the result set where byte i of the 64 (byte 4j + k being byte j
-// of part k) is all ones; each byte must be all ones or all zeros.
+// of part k) is all ones; each byte must be all ones or all zeros. Byte j
+// ends with the bits of its four parts in both halves, and the narrowing
+// shift takes the upper half of byte 2m and the lower half of byte 2m + 1.
 [[gnu::always_inline]] inline uint64_t BitMask(const uint8x16_t (&parts)[4]) {
-  uint8x16_t odd = vsriq_n_u8(parts[1], parts[0], 1);
-  uint8x16_t high = vsriq_n_u8(parts[3], parts[2], 1);
-  uint8x16_t four = vsriq_n_u8(high, odd, 2);
-  uint8x16_t twice = vsriq_n_u8(four, four, 4);
-  uint8x8_t bits = vshrn_n_u16(vreinterpretq_u16_u8(twice), 4);
+  uint8x16_t low_pair = vsriq_n_u8(parts[1], parts[0], 1);
+  uint8x16_t high_pair = vsriq_n_u8(parts[3], parts[2], 1);
+  uint8x16_t four = vsriq_n_u8(high_pair, low_pair, 2);
+  uint8x16_t both_halves = vsriq_n_u8(four, four, 4);
+  uint8x8_t bits = vshrn_n_u16(vreinterpretq_u16_u8(both_halves), 4);
   return vget_lane_u64(vreinterpret_u64_u8(bits), 0);
 }
 
@@ -81,7 +83,8 @@ template <const auto& kMembers, const auto& kViewKeeps, size_t kClasses>
     for (size_t group = 0; group < 4; ++group) {
       const size_t at = word * 64 + group * 16;
       const uint8_t low = static_cast<uint8_t>(2 * group);
-      const uint8x16_t which = vcombine_u8(vdup_n_u8(low), vdup_n_u8(low + 1));
+      const uint8x16_t which =
+          vcombine_u8(vdup_n_u8(low), vdup_n_u8(static_cast<uint8_t>(low + 1)));
       const uint8x16_t take = vtstq_u8(vqtbl1q_u8(bits, which), weights);
       const uint8x16_t bytes = vld1q_u8(reinterpret_cast<const uint8_t*>(block + at));
       const uint8x16_t seen = vld1q_u8(reinterpret_cast<const uint8_t*>(view + at));
