@@ -26,8 +26,8 @@
 #                  layout or the processor's own (MIPS; RISC-V and PA-RISC
 #                  without a return path; SPARC with it as an argument)
 #   SCAN_PATH      the comment scan's classes of a block: from SSE2 (sse2)
-#                  where every processor of the kind has it, from 64-bit
-#                  words (words) elsewhere
+#                  or NEON (neon) where every processor of the kind has it,
+#                  from 64-bit words (words) elsewhere
 #
 # The Linux files (fault contexts, signal returns, kernel actions) are not
 # built on Windows, whose rows name them all the same.
@@ -52,7 +52,7 @@ set(PROCESSOR "")
 #         PROCESSOR CMAKE_SYSTEM_PROCESSOR   EXTENDED FAULT_CONTEXT FAULT_DECODER SIGNAL_RETURN KERNEL_ACTION                    SCAN_PATH
 processor(x86_64  "^(x86_64|AMD64|amd64)$"  x87      x86           -             x86_64        kernel_action.h                  sse2)
 processor(i386    "^(i[3-6]86|x86)$"        x87      x86           -             i386          kernel_action.h                  words)
-processor(arm64   "^(aarch64|arm64|ARM64)$" soft     arm64         arm64         arm64         kernel_action.h                  words)
+processor(arm64   "^(aarch64|arm64|ARM64)$" soft     arm64         arm64         arm64         kernel_action.h                  neon)
 processor(s390x   "^s390x$"                 soft     s390x         s390x         s390x         kernel_action.h                  words)
 processor(arm     "^arm"                    soft     arm           arm           arm           kernel_action.h                  words)
 processor(mips64  "^mips64"                 soft     mips          mips          mips          kernel_action_mips.h             words)

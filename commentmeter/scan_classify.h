@@ -4,9 +4,9 @@
 // and the rest blanked; and, once the walk knows the states, the block's
 // mirror bytes before any are left out, chosen byte by byte from the block
 // and the view. The one place that chooses how a processor computes them:
-// SSE2 where the build may assume it, else 64-bit words (also where
-// COMMENTMETER_SCAN_WORDS is defined, so that a test can hold the words
-// against SSE2 on the same processor).
+// SSE2 or 64-bit ARM's NEON where the build may assume it, else 64-bit words
+// (also where COMMENTMETER_SCAN_WORDS is defined, so that a test can hold the
+// words against the vector unit on the same processor).
 #pragma once
 
 #include <array>
@@ -45,6 +45,11 @@ struct BlockClasses {
 #include "commentmeter/scan_classify_sse2.h"
 namespace commentmeter {
 namespace chosen_classifier = sse2;
+}
+#elif defined(__aarch64__) && defined(__ARM_NEON) && !defined(COMMENTMETER_SCAN_WORDS)
+#include "commentmeter/scan_classify_neon.h"
+namespace commentmeter {
+namespace chosen_classifier = neon;
 }
 #else
 #include "commentmeter/scan_classify_words.h"
