@@ -5,7 +5,7 @@
 # back to its loop after each block (-d nochain) and logs each block it runs
 # (-d exec): one "Trace" line per instruction, user space, start to exit.
 # (The same count of the x86-64 commentmeter under qemu-x86_64 is callgrind's
-# I refs less a fixed few thousand at start, whatever the source's size.)
+# I refs less a fixed 9,400 or so at start, whatever the source's size.)
 #
 # Rows, per source (bench/make_corpus.c: short, dense, plain): instructions
 # per source byte of a whole run, for the arm64 commentmeter of each folder
@@ -57,6 +57,8 @@ count() {
   grep -c '^Trace' <trace >count.out &
   local counter=$! status=0
   qemu-aarch64 -singlestep -d nochain,exec -D trace "$@" <"$input" >/dev/null || status=$?
+  # A qemu that failed before it opened the log leaves the counter waiting.
+  ((status == 0)) || kill "$counter" 2>/dev/null || true
   wait "$counter" || true
   ((status == 0)) || { echo "bench/count_arm64.sh: $1 failed (input $input)" >&2; return 1; }
   cat count.out

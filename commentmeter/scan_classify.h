@@ -46,7 +46,8 @@ struct BlockClasses {
 namespace commentmeter {
 namespace chosen_classifier = sse2;
 }
-#elif defined(__aarch64__) && defined(__ARM_NEON) && !defined(COMMENTMETER_SCAN_WORDS)
+#elif defined(__aarch64__) && defined(__ARM_NEON) && !defined(__AARCH64EB__) && \
+    !defined(COMMENTMETER_SCAN_WORDS)
 #include "commentmeter/scan_classify_neon.h"
 namespace commentmeter {
 namespace chosen_classifier = neon;

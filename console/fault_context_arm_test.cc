@@ -35,14 +35,9 @@ class FaultContextTest : public testing::TestWithParam<InstructionCase> {};
 TEST_P(FaultContextTest, TellsAStoreFromTheInstruction) {
   const InstructionCase& c = GetParam();
   alignas(8) uint32_t code[2] = {c.code, 0};
-  for (int signal : fault_test::kMemoryFaultSignals) {
-    SCOPED_TRACE(signal);
-    FaultContext fault =
-        ReadFaultContext(fault_test::MemoryFault(signal), ContextAt(code, c.thumb));
-    EXPECT_EQ(fault.write, c.write);
-    fault_test::ExpectPlaces(fault, code);
-    EXPECT_FALSE(fault.integer_divide_by_zero);
-  }
+  fault_test::ExpectEachMemoryFault(c.write, code, [&](const siginfo_t& info) {
+    return ReadFaultContext(info, ContextAt(code, c.thumb));
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Instructions, FaultContextTest,

@@ -32,12 +32,9 @@ class StoreTest : public testing::TestWithParam<InstructionCase> {};
 TEST_P(StoreTest, TellsAStoreFromTheInstruction) {
   const InstructionCase& c = GetParam();
   alignas(8) uint32_t code[2] = {c.code[0], c.code[1]};
-  for (int signal : fault_test::kMemoryFaultSignals) {
-    SCOPED_TRACE(signal);
-    FaultContext fault = ReadFaultContext(fault_test::MemoryFault(signal), ContextAt(code));
-    EXPECT_EQ(fault.write, c.expected);
-    fault_test::ExpectPlaces(fault, code);
-  }
+  fault_test::ExpectEachMemoryFault(c.expected, code, [&](const siginfo_t& info) {
+    return ReadFaultContext(info, ContextAt(code));
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,12 +28,8 @@ TEST_P(PowerFaultContextTest, TellsAStoreFromTheInstruction) {
   unsigned long registers[48] = {};
   registers[kInstruction] = reinterpret_cast<uintptr_t>(code);
   registers[kStackPointer] = fault_test::kStackPointer;
-  for (int signal : fault_test::kMemoryFaultSignals) {
-    SCOPED_TRACE(signal);
-    FaultContext fault = ReadFaultContext(fault_test::MemoryFault(signal), registers);
-    EXPECT_EQ(fault.write, c.write);
-    fault_test::ExpectPlaces(fault, code);
-  }
+  fault_test::ExpectEachMemoryFault(
+      c.write, code, [&](const siginfo_t& info) { return ReadFaultContext(info, registers); });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,12 +27,8 @@ TEST_P(FaultContextTest, TellsAStoreFromTheInstruction) {
   ucontext_t context{};
   context.uc_mcontext.__gregs[0] = reinterpret_cast<uintptr_t>(code);  // pc
   context.uc_mcontext.__gregs[2] = fault_test::kStackPointer;          // sp
-  for (int signal : fault_test::kMemoryFaultSignals) {
-    SCOPED_TRACE(signal);
-    FaultContext fault = ReadFaultContext(fault_test::MemoryFault(signal), context);
-    EXPECT_EQ(fault.write, c.write);
-    fault_test::ExpectPlaces(fault, code);
-  }
+  fault_test::ExpectEachMemoryFault(
+      c.write, code, [&](const siginfo_t& info) { return ReadFaultContext(info, context); });
 }
 
 INSTANTIATE_TEST_SUITE_P(

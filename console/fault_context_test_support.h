@@ -35,11 +35,25 @@ inline siginfo_t MemoryFault(int number, uintptr_t address = kDataAddress) {
 }
 
 // The instruction, the address accessed and the stack pointer, as the
-// context and the signal information gave them.
+// context and the signal information gave them; no division by zero.
 inline void ExpectPlaces(const FaultContext& fault, const void* code) {
   EXPECT_EQ(fault.instruction, reinterpret_cast<uintptr_t>(code));
   EXPECT_EQ(fault.data_address, kDataAddress);
   EXPECT_EQ(fault.stack_pointer, kStackPointer);
+  EXPECT_FALSE(fault.integer_divide_by_zero);
+}
+
+// A failed access by the instruction at `code`, under both signals:
+// `read(info)` reads the processor's context for it, which must tell
+// `write` and the places.
+template <typename Read>
+void ExpectEachMemoryFault(bool write, const void* code, Read read) {
+  for (int signal : kMemoryFaultSignals) {
+    SCOPED_TRACE(signal);
+    FaultContext fault = read(MemoryFault(signal));
+    EXPECT_EQ(fault.write, write);
+    ExpectPlaces(fault, code);
+  }
 }
 
 // A 32-bit instruction and whether a failed access by it is a write, for a
@@ -56,12 +70,7 @@ struct InstructionCase {
 template <typename Read>
 void ExpectWriteTold(const InstructionCase& c, Read read) {
   alignas(8) const uint32_t code[2] = {c.instruction, 0};
-  for (int signal : kMemoryFaultSignals) {
-    SCOPED_TRACE(signal);
-    FaultContext fault = read(MemoryFault(signal), code);
-    EXPECT_EQ(fault.write, c.write);
-    ExpectPlaces(fault, code);
-  }
+  ExpectEachMemoryFault(c.write, code, [&](const siginfo_t& info) { return read(info, code); });
 }
 
 // Names each case of a table by its own `name`.

@@ -12,6 +12,7 @@
 
 #include "tests/launch.h"
 #include "tests/support/temp_dir.h"
+#include "tests/version_text.h"
 
 namespace e2e::command_line {
 
@@ -48,18 +49,8 @@ inline std::string Help(const Program& program) {
   return e2e::WithSystemLineEnds(help);
 }
 
-// The first line as the manual page quotes it, then the copyright line of
-// the licence and the licence's terms, as GNU tools give them.
 inline std::string Version(const Program& program) {
-  return e2e::WithSystemLineEnds(
-      std::string(program.name) +
-      " (consoleprograms) " PACKAGE_VERSION
-      "\n"
-      "Copyright (C) " PACKAGE_COPYRIGHT
-      "\n"
-      "License MIT <https://opensource.org/licenses/MIT>.\n"
-      "This is free software: you are free to change and redistribute it.\n"
-      "There is NO WARRANTY, to the extent permitted by law.\n");
+  return e2e::WithSystemLineEnds(test_texts::VersionText(program.name));
 }
 
 // A run in a fresh folder holding the source that commentmeter's dialogue

@@ -9,6 +9,7 @@
 
 #include "baseconvert/dos_console.h"
 #include "console/program.h"
+#include "tests/version_text.h"
 
 namespace {
 
@@ -55,31 +56,20 @@ const AboutCase kAbout[] = {
      "\n" MANUAL("p")},
 };
 
-std::string Version(std::string_view name) {
-  return std::string(name).append(
-      " (consoleprograms) " PACKAGE_VERSION
-      "\n"
-      "Copyright (C) " PACKAGE_COPYRIGHT
-      "\n"
-      "License MIT <https://opensource.org/licenses/MIT>.\n"
-      "This is free software: you are free to change and redistribute it.\n"
-      "There is NO WARRANTY, to the extent permitted by law.\n");
-}
-
 class AboutTextsTwinsTest : public testing::TestWithParam<AboutCase> {};
 
 TEST_P(AboutTextsTwinsTest, ConsoleLayer) {
   const AboutCase& c = GetParam();
   console::AboutTexts about{c.name, c.description, c.exit_status};
   EXPECT_EQ(console::HelpText(about), c.help);
-  EXPECT_EQ(console::VersionText(about), Version(c.name));
+  EXPECT_EQ(console::VersionText(about), test_texts::VersionText(c.name));
 }
 
 TEST_P(AboutTextsTwinsTest, Baseconvert) {
   const AboutCase& c = GetParam();
   baseconvert::AboutTexts about{c.name, c.description, c.exit_status};
   EXPECT_EQ(baseconvert::HelpText(about), c.help);
-  EXPECT_EQ(baseconvert::VersionText(about), Version(c.name));
+  EXPECT_EQ(baseconvert::VersionText(about), test_texts::VersionText(c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, AboutTextsTwinsTest, testing::ValuesIn(kAbout),

@@ -60,13 +60,8 @@ std::string Bytes() {
   return bytes;
 }
 
-// What the reader took, read after a pause so that the pipe fills first;
-// the signals of the test go to the writer alone.
+// What the reader took, read after a pause so that the pipe fills first.
 std::string ReadAll(int fd) {
-  sigset_t alarm;
-  sigemptyset(&alarm);
-  sigaddset(&alarm, SIGALRM);
-  pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::string got;
   char buffer[4096];
@@ -96,7 +91,14 @@ TEST_P(WriteAllTwinsTest, WritesEveryByteOrFails) {
     if (c.pipe == Pipe::kWithoutReader) {
       close(ends[0]);
     } else {
+      // The reader starts with the alarm blocked, so that the alarms cut
+      // the writer's calls short and no other.
+      sigset_t alarm_only, before;
+      sigemptyset(&alarm_only);
+      sigaddset(&alarm_only, SIGALRM);
+      pthread_sigmask(SIG_BLOCK, &alarm_only, &before);
       reader = std::thread([&] { got = ReadAll(ends[0]); });
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
     itimerval every_millisecond{{0, 1000}, {0, 1000}};
     if (c.pipe == Pipe::kInterrupted) setitimer(ITIMER_REAL, &every_millisecond, nullptr);

@@ -2,10 +2,9 @@
 .zip that cpack made there and the tree that `cmake --install` makes hold
 the same files, the four stripped programs at the top with no link time in
 them, the README, the licence and the manual pages as text with CR LF line
-ends. The README is
-the one for Windows, naming no file that the package lacks; the manual
-pages are the Windows pages of this version; every entry of the .zip
-carries the commit's time, as the Linux packages do.
+ends. The README is the one for Windows, naming no file that the package
+lacks; the manual pages are the Windows pages of this version; every entry
+of the .zip carries the commit's time, as the Linux packages do.
 
 Usage: check_package.py <build folder>
 """
@@ -34,7 +33,9 @@ def Check(name, data, failures):
         # the offset at 0x3C points to: a link time there makes two builds
         # differ.
         header = int.from_bytes(data[0x3C:0x40], "little")
-        if data[header:header + 4] == b"PE\0\0" and data[header + 8:header + 12] != bytes(4):
+        if data[header:header + 4] != b"PE\0\0":
+            failures.append("%s: no PE header" % name)
+        elif data[header + 8:header + 12] != bytes(4):
             failures.append("%s: carries the time it was linked" % name)
     elif b"\n" not in data or data.count(b"\n") != data.count(b"\r\n"):
         failures.append("%s: lines do not all end in CR LF" % name)
