@@ -836,6 +836,15 @@ TEST_F(BaseconvertTerminalTest, DiscardedStopLeavesRawMode) {
 
 // ---- Job control, from an interactive shell ----
 
+// At the second prompt: the rest of the worked example (1010 in base 2 to
+// base 8), its result, the last Enter and the program's end with 0.
+void FinishWorkedExample(JobShell& shell) {
+  shell.Type("1010\r8\r");
+  ASSERT_TRUE(shell.ReadUntil(kDone)) << shell.output();
+  shell.Type("\r");
+  EXPECT_EQ(shell.Wait(), 0);
+}
+
 // baseconvert in the foreground of an interactive sh on a terminal. A stop
 // signal gives the terminal back to the shell before the program stops; fg
 // brings raw mode back, and the dialogue goes on where it was.
@@ -903,10 +912,7 @@ TEST(BaseconvertJobControlTest, StartedInTheBackgroundThenForeground) {
       << "no raw mode in the foreground";
   shell.Type("2\r");
   ASSERT_TRUE(shell.ReadUntil("2\r\n" + kSecondPrompt)) << shell.output();
-  shell.Type("1010\r8\r");
-  ASSERT_TRUE(shell.ReadUntil(kDone)) << shell.output();
-  shell.Type("\r");
-  EXPECT_EQ(shell.Wait(), 0);
+  ASSERT_NO_FATAL_FAILURE(FinishWorkedExample(shell));
   EXPECT_EQ(shell.output(), Dialogue("2", "1010", "8") + kWorkedResult + kDone + "\r\n");
   EXPECT_TRUE(e2e::SameSettings(shell.Settings(), normal));
   EXPECT_EQ(shell.ErrorOutput(), "");
@@ -982,10 +988,7 @@ TEST(BaseconvertJobControlTest, NothingIsReadInTheBackground) {
   ASSERT_TRUE(shell.ReadUntil(kFirstPrompt + "2")) << shell.output();
   shell.Type("\r");
   ASSERT_TRUE(shell.ReadUntil(kSecondPrompt)) << shell.output();
-  shell.Type("1010\r8\r");
-  ASSERT_TRUE(shell.ReadUntil(kDone)) << shell.output();
-  shell.Type("\r");
-  EXPECT_EQ(shell.Wait(), 0);
+  ASSERT_NO_FATAL_FAILURE(FinishWorkedExample(shell));
   EXPECT_EQ(shell.output(), Dialogue("2", "1010", "8") + kWorkedResult + kDone + "\r\n");
   EXPECT_EQ(shell.ErrorOutput(), "");
 }
@@ -1009,10 +1012,7 @@ TEST(BaseconvertJobControlTest, InputIsNotWatchedInTheBackground) {
   EXPECT_LT(CpuMs(job) - cpu, 250) << "it spins";
   shell.Do('f');
   ASSERT_TRUE(shell.ReadUntil(kSecondPrompt)) << shell.output();
-  shell.Type("1010\r8\r");
-  ASSERT_TRUE(shell.ReadUntil(kDone)) << shell.output();
-  shell.Type("\r");
-  EXPECT_EQ(shell.Wait(), 0);
+  ASSERT_NO_FATAL_FAILURE(FinishWorkedExample(shell));
   EXPECT_EQ(shell.output(), kFirstPrompt + "2\n" +
                                 Dialogue("2", "1010", "8").substr(kFirstPrompt.size()) +
                                 kWorkedResult + kDone + "\r\n");
