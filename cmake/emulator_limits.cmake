@@ -18,8 +18,13 @@ endfunction()
 # Every architecture that runs its tests under qemu-user.
 emulator_limit("${DEBIAN_ARCHITECTURE}" "BaseconvertTerminalTest.ARefusedSwitchToRawModeIsTriedAgain"
   "qemu-user refuses a seccomp filter, by which the test makes the terminal refuse raw mode")
+# The program ends by the default course of a SIGFPE or SIGILL sent from
+# outside, raised again in its handler; qemu-user's emulated end by those
+# two signals now and then comes out as SIGSEGV.
 emulator_limit("${DEBIAN_ARCHITECTURE}" "Signals/OutsideSignalTest.EndsTheProgramAsTheSignalDoes/SIGFPE_*"
-  "qemu-user now and then ends a program by SIGSEGV when a SIGFPE from another process reaches it in a blocked read on a loaded machine (seen on arm64, armel, armhf and s390x, about 1 in 200 runs on two busy cores; never natively)")
+  "qemu-user now and then ends a program by SIGSEGV when a SIGFPE from another process reaches it in a blocked read on a loaded machine (seen on arm64, armel, armhf, s390x and riscv64, about 1 in 200 runs on two busy cores; never natively)")
+emulator_limit("${DEBIAN_ARCHITECTURE}" "Signals/OutsideSignalTest.EndsTheProgramAsTheSignalDoes/SIGILL_*"
+  "qemu-user now and then ends a program by SIGSEGV when a SIGILL from another process reaches it in a blocked read on a loaded machine (seen on riscv64, 5 of about 500 runs on two busy cores; never natively)")
 # sparc64: qemu stops the whole program with its own report on the
 # division-by-zero trap instead of raising SIGFPE, as the kernel does.
 emulator_limit(sparc64 "Faults/FaultTest.EndsWithReportAndExitCodeOne/intdiv"
